@@ -1,0 +1,56 @@
+// One level of the game in memory: the grid of cell values and the level's settings.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TiXmlElement;
+
+class Map {
+public:
+    using Column = std::vector<int32_t>;
+
+    // cells[x][y]: column x (left to right), row y (top to bottom).
+    std::vector<Column> cells;
+    std::string name; // bytes in ISO-8859-1
+    uint16_t width = 0;
+    uint16_t height = 0;
+    uint16_t diamondGoal = 0;
+    int16_t gatewayX = 0;
+    int16_t gatewayY = 0;
+    uint8_t readOnly = 1;
+
+    Map() = default;
+    Map(const Map& other) = default;
+    Map(Map&& other) noexcept = default;
+    // Either becomes an exact copy or, when memory runs out, stays as it was.
+    Map& operator=(const Map& other);
+    Map& operator=(Map&& other) noexcept = default;
+    void swap(Map& other) noexcept;
+
+    // New size, keeping the cells inside both sizes (anchored at the top-left) and
+    // setting the others to 0. The map is unchanged if the new grid cannot be allocated.
+    void resize(uint16_t newWidth, uint16_t newHeight);
+
+    // Replaces the map by the content of a map file. Throws a std::string holding a French
+    // message, before anything changes, when the file cannot be used.
+    void load(const std::string& fileName);
+
+    // Writes the map file; false (and the file untouched) when it could not be written.
+    bool save(const std::string& fileName) const;
+
+    // The text of the Data element: one quoted line per row.
+    std::string dataText() const;
+    // A new Infos element for one game difficulty, owned by the caller.
+    TiXmlElement* infosElement(const std::string& difficulty) const;
+    // Stores the cells given by a Data text; cells it does not give keep their value.
+    void parseData(const char* text);
+};
+
+// The printed document with the printer's line feed and double quote references put back.
+std::string unescapeMapText(std::string text);
+
+// A grid of the given size holding `old`'s cells where both overlap, 0 elsewhere.
+std::vector<Map::Column> resizedGrid(const std::vector<Map::Column>& old, uint16_t oldHeight,
+                                     uint16_t newWidth, uint16_t newHeight);

@@ -1,0 +1,8 @@
+// The French messages that Map::load raises, each naming the file between double quotes.
+#pragma once
+
+#include <string>
+
+std::string cannotOpenMessage(const std::string& fileName);
+std::string noMapElementMessage(const std::string& fileName);
+std::string mapTooLargeMessage(const std::string& fileName);

@@ -1,0 +1,138 @@
+// Map::load and the parse of the Data text.
+#include "CellCodes.h"
+#include "FileBytes.h"
+#include "Map.h"
+#include "MapFileErrors.h"
+#include "MapLimits.h"
+#include "TextHelpers.h"
+#include "XmlStructureCheck.h"
+
+#include <cstring>
+#include <tinyxml.h>
+
+namespace {
+
+// The same clean-up TinyXML's LoadFile does before parsing: stop at the first NUL byte and
+// turn CR LF and lone CR into LF.
+void normalizeLineEnds(std::string& bytes) {
+    size_t nul = bytes.find('\0');
+    if (nul != std::string::npos)
+        bytes.resize(nul);
+    if (bytes.find('\r') == std::string::npos)
+        return;
+    size_t out = 0;
+    for (size_t in = 0; in < bytes.size(); ++in) {
+        if (bytes[in] == '\r') {
+            bytes[out++] = '\n';
+            if (in + 1 < bytes.size() && bytes[in + 1] == '\n')
+                ++in;
+        } else {
+            bytes[out++] = bytes[in];
+        }
+    }
+    bytes.resize(out);
+}
+
+// Missing attributes read as an empty text, so as 0 where a number is expected.
+int32_t numberAttribute(const TiXmlElement* element, const char* name) {
+    return element ? atoiWrapping(element->Attribute(name)) : 0;
+}
+
+const char* textOf(TiXmlHandle handle) {
+    const TiXmlElement* element = handle.ToElement();
+    return element ? element->GetText() : nullptr;
+}
+
+bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+} // namespace
+
+void Map::parseData(const char* text) {
+    if (text == nullptr)
+        return;
+    // Rows are the quoted parts; cells are separated by commas and stripped of blanks.
+    // Rows and cells beyond the grid are ignored.
+    const char* p = std::strchr(text, '"');
+    for (size_t y = 0; p != nullptr; ++y) {
+        const char* rowStart = p + 1;
+        const char* rowEnd = std::strchr(rowStart, '"');
+        if (rowEnd == nullptr)
+            rowEnd = rowStart + std::strlen(rowStart);
+        if (y < height) {
+            const char* cell = rowStart;
+            for (size_t x = 0; x < width; ++x) {
+                const char* comma = static_cast<const char*>(std::memchr(cell, ',', rowEnd - cell));
+                const char* cellEnd = comma ? comma : rowEnd;
+                const char* first = cell;
+                const char* last = cellEnd;
+                while (first < last && isBlank(*first))
+                    ++first;
+                while (last > first && isBlank(last[-1]))
+                    --last;
+                int32_t value = cellValueOfCode(first, last - first);
+                if (value == kRandomDiamondBrush)
+                    cells[x][y] = randomDiamond();
+                else if (value >= 0)
+                    cells[x][y] = value;
+                if (comma == nullptr)
+                    break;
+                cell = comma + 1;
+            }
+        }
+        p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
+    }
+}
+
+void Map::load(const std::string& fileName) {
+    std::string bytes;
+    if (!readRegularFile(fileName, bytes))
+        throw cannotOpenMessage(fileName);
+    normalizeLineEnds(bytes);
+    // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
+    // the byte order mark some text editors put in front.
+    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+    if (!xmlStructureIsSafe(bytes.c_str() + start, bytes.size() - start))
+        throw cannotOpenMessage(fileName);
+
+    TiXmlDocument document;
+    document.Parse(bytes.c_str() + start, nullptr, TIXML_ENCODING_LEGACY);
+    if (document.Error())
+        throw cannotOpenMessage(fileName);
+    std::string().swap(bytes);
+
+    TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
+    const TiXmlElement* mapElement = root.ToElement();
+    if (mapElement == nullptr)
+        throw noMapElementMessage(fileName);
+    const uint16_t newWidth = static_cast<uint16_t>(numberAttribute(mapElement, "Width"));
+    const uint16_t newHeight = static_cast<uint16_t>(numberAttribute(mapElement, "Height"));
+    if (newWidth > kMaxMapSide || newHeight > kMaxMapSide)
+        throw mapTooLargeMessage(fileName);
+
+    // Build the result aside and swap it in at the end, so nothing changes on failure.
+    Map loaded;
+    const char* nameValue = mapElement->Attribute("Name");
+    loaded.name = nameValue ? nameValue : "";
+    loaded.cells = resizedGrid(cells, height, newWidth, newHeight);
+    loaded.width = newWidth;
+    loaded.height = newHeight;
+    loaded.readOnly = numberAttribute(mapElement, "ReadOnly") != 0 ? 1 : 0;
+    loaded.parseData(textOf(root.FirstChild("Data")));
+
+    const char* gateways = textOf(root.FirstChild("Gateways"));
+    std::vector<std::string> quoted = split("\"", gateways ? gateways : "");
+    std::vector<std::string> pair = split(",", quoted.size() > 1 ? quoted[1] : "");
+    loaded.gatewayX = static_cast<int16_t>(atoiWrapping(pair[0].c_str()));
+    loaded.gatewayY = static_cast<int16_t>(pair.size() > 1 ? atoiWrapping(pair[1].c_str()) : 0);
+
+    const TiXmlElement* goal =
+        root.FirstChild("Infos").FirstChild("Goals").FirstChild("Goal").ToElement();
+    loaded.diamondGoal = static_cast<uint16_t>(numberAttribute(goal, "Gather"));
+
+    // A gateway outside the grid is kept as read but marks no cell.
+    if (loaded.gatewayX >= 0 && loaded.gatewayX < loaded.width && loaded.gatewayY >= 0 &&
+        loaded.gatewayY < loaded.height)
+        loaded.cells[loaded.gatewayX][loaded.gatewayY] = kAvatarCell;
+
+    swap(loaded);
+}

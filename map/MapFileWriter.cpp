@@ -1,0 +1,104 @@
+// Map::save: the XML document, its printing and the rewrite of the printer's references.
+#include "CellCodes.h"
+#include "FileBytes.h"
+#include "Map.h"
+#include "TextHelpers.h"
+
+#include <cstdio>
+#include <cstdlib>
+#include <cstring>
+#include <tinyxml.h>
+
+namespace {
+
+constexpr unsigned kCellWidth = 7; // the longest code, "Avatar1"
+
+// What TinyXML's SaveFile would write, kept in memory.
+bool printDocument(const TiXmlDocument& document, std::string& printed) {
+    char* buffer = nullptr;
+    size_t size = 0;
+    FILE* stream = open_memstream(&buffer, &size);
+    if (stream == nullptr)
+        return false;
+    document.Print(stream, 0);
+    bool ok = std::ferror(stream) == 0;
+    ok = std::fclose(stream) == 0 && ok;
+    if (ok)
+        printed.assign(buffer, size);
+    std::free(buffer);
+    return ok;
+}
+
+} // namespace
+
+// Puts back the line feeds and double quotes that the printer wrote as references, so that
+// each row of the Data text stands on a line of its own.
+std::string unescapeMapText(std::string text) {
+    text = replaceAll(std::move(text), "&#x0A;", "\n");
+    text = replaceAll(std::move(text), "&quot;", "\"");
+    if (text.empty() || text.back() != '\n')
+        text += '\n';
+    return text;
+}
+
+std::string Map::dataText() const {
+    std::string text;
+    text.reserve(static_cast<size_t>(height) * (width * (kCellWidth + 1) + 2) + 1);
+    for (size_t y = 0; y < height; ++y) {
+        text += "\n\"";
+        for (size_t x = 0; x < width; ++x) {
+            if (x != 0)
+                text += ',';
+            const char* code = cellCode(cells[x][y]);
+            text.append(kCellWidth - std::strlen(code), ' ');
+            text += code;
+        }
+        text += '"';
+    }
+    text += '\n';
+    return text;
+}
+
+TiXmlElement* Map::infosElement(const std::string& difficulty) const {
+    TiXmlElement* infos = new TiXmlElement("Infos");
+    infos->SetAttribute("GameDifficulty", difficulty);
+    TiXmlElement* goals = new TiXmlElement("Goals");
+    goals->SetAttribute("Time", 80);
+    infos->LinkEndChild(goals);
+    TiXmlElement* goal = new TiXmlElement("Goal");
+    goal->SetAttribute("Gather", diamondGoal);
+    goal->SetAttribute("Item", "Diam");
+    goal->SetAttribute("Points", 10);
+    goals->LinkEndChild(goal);
+    TiXmlElement* gravity = new TiXmlElement("Gravity");
+    gravity->SetAttribute("Direction", "0,1");
+    infos->LinkEndChild(gravity);
+    return infos;
+}
+
+bool Map::save(const std::string& fileName) const {
+    TiXmlDocument document;
+    TiXmlElement* mapElement = new TiXmlElement("Map");
+    mapElement->SetAttribute("Name", name);
+    mapElement->SetAttribute("Width", width);
+    mapElement->SetAttribute("Height", height);
+    mapElement->SetAttribute("ReadOnly", readOnly);
+    document.LinkEndChild(mapElement);
+
+    TiXmlElement* data = new TiXmlElement("Data");
+    data->LinkEndChild(new TiXmlText(dataText()));
+    mapElement->LinkEndChild(data);
+
+    TiXmlElement* gateways = new TiXmlElement("Gateways");
+    gateways->SetAttribute("Nbr", 1);
+    gateways->LinkEndChild(new TiXmlText(std::string("\"") + gatewayX + "," + gatewayY + "\""));
+    mapElement->LinkEndChild(gateways);
+
+    for (const char* difficulty : {"Easy", "Medium", "Hard"})
+        mapElement->LinkEndChild(infosElement(difficulty));
+
+    std::string printed;
+    if (!printDocument(document, printed))
+        return false;
+    return writeFileAtomically(fileName, unescapeMapText(std::move(printed)));
+}

@@ -1,0 +1,89 @@
+#include "TextHelpers.h"
+
+#include <cstring>
+
+std::string spaces(unsigned count) { return std::string(count, ' '); }
+
+std::string intToString(int32_t value) {
+    // Work on the magnitude as unsigned so that INT32_MIN needs no special case.
+    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    char digits[12];
+    int length = 0;
+    do {
+        digits[length++] = static_cast<char>('0' + magnitude % 10);
+        magnitude /= 10;
+    } while (magnitude != 0);
+    std::string result;
+    result.reserve(length + 1);
+    if (value < 0)
+        result += '-';
+    while (length > 0)
+        result += digits[--length];
+    return result;
+}
+
+std::string operator+(const std::string& text, int32_t value) { return text + intToString(value); }
+
+std::string operator+(int32_t value, const std::string& text) { return intToString(value) + text; }
+
+static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+
+std::string trim(std::string text) {
+    size_t first = 0;
+    while (first < text.size() && isBlank(text[first]))
+        ++first;
+    if (first == text.size())
+        return std::string();
+    size_t last = text.size() - 1;
+    while (isBlank(text[last]))
+        --last;
+    return text.substr(first, last - first + 1);
+}
+
+std::vector<std::string> split(const std::string& delimiter, std::string text) {
+    std::vector<std::string> pieces;
+    size_t start = 0;
+    for (;;) {
+        size_t found = text.find(delimiter, start);
+        if (found == std::string::npos) {
+            pieces.push_back(text.substr(start));
+            return pieces;
+        }
+        pieces.push_back(text.substr(start, found - start));
+        start = found + delimiter.size();
+    }
+}
+
+std::string replaceAll(std::string text, const std::string& from, const std::string& to) {
+    // Same result as joining split(from, text) with `to`, without building the pieces.
+    std::string result;
+    result.reserve(text.size());
+    size_t start = 0;
+    for (;;) {
+        size_t found = text.find(from, start);
+        if (found == std::string::npos) {
+            result.append(text, start, std::string::npos);
+            return result;
+        }
+        result.append(text, start, found - start);
+        result += to;
+        start = found + from.size();
+    }
+}
+
+int32_t atoiWrapping(const char* text) {
+    if (text == nullptr)
+        return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    uint32_t value = 0;
+    while (*p >= '0' && *p <= '9')
+        value = value * 10u + static_cast<uint32_t>(*p++ - '0');
+    if (negative)
+        value = 0u - value;
+    return static_cast<int32_t>(value);
+}

@@ -1,0 +1,30 @@
+// Small byte-string helpers used to build and take apart the texts of map files.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <vector>
+
+// A string of `count` blanks.
+std::string spaces(unsigned count);
+
+// Plain signed decimal form: optional minus sign, no leading zeros.
+std::string intToString(int32_t value);
+
+// Lets a caller chain texts and integers: "\"" + x + "," + y + "\"".
+std::string operator+(const std::string& text, int32_t value);
+std::string operator+(int32_t value, const std::string& text);
+
+// Removes leading and trailing space, tab, line feed and carriage return.
+std::string trim(std::string text);
+
+// Pieces between occurrences of `delimiter` (which must not be empty); always one
+// piece more than there are occurrences, empty pieces included.
+std::vector<std::string> split(const std::string& delimiter, std::string text);
+
+// Every occurrence of `from` (not empty), found left to right without overlap, replaced by `to`.
+std::string replaceAll(std::string text, const std::string& from, const std::string& to);
+
+// Reads a number the way C's atoi does (leading white space, optional sign, digits up to
+// the first other byte, 0 when there are none), but wraps instead of overflowing.
+int32_t atoiWrapping(const char* text);

@@ -1,0 +1,22 @@
+// A quick look at an XML text before TinyXML parses it. TinyXML parses elements
+// recursively and looks attributes up linearly, so a hostile file can overflow the stack
+// or take minutes; this check follows TinyXML's own reading closely enough to bound both.
+#pragma once
+
+#include <cstddef>
+
+constexpr size_t kMaxXmlDepth = 100;        // map files nest four levels deep
+constexpr size_t kMaxXmlAttributes = 10000; // attributes on one element
+
+struct XmlStructure {
+    size_t maxDepth = 0;      // deepest element nesting TinyXML can reach
+    size_t maxAttributes = 0; // most attributes TinyXML reads on one element
+};
+
+// Measures `text`, which holds `length` bytes followed by a NUL, as TinyXML would read it
+// with bytes kept as they are (its legacy encoding). Counting stops where TinyXML's own
+// parse would stop on an error, and as soon as either limit is passed.
+XmlStructure measureXmlStructure(const char* text, size_t length);
+
+// True when TinyXML can parse `text` within both limits.
+bool xmlStructureIsSafe(const char* text, size_t length);

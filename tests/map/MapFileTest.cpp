@@ -1,0 +1,352 @@
+#include "CellCodes.h"
+#include "Map.h"
+#include "MapLimits.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <random>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+const std::string kExample = readFile(TEST_DATA_DIR "/example.xml");
+
+// The 3 by 2 map that the example file holds (with a violet diamond).
+Map exampleMap() {
+    Map map;
+    map.name = "Sans Nom";
+    map.resize(3, 2);
+    map.cells[0][0] = 5;
+    map.cells[1][0] = 1;
+    map.cells[2][0] = 0;
+    map.cells[0][1] = 3;
+    map.cells[1][1] = 27;
+    map.cells[2][1] = 22;
+    map.diamondGoal = 10;
+    return map;
+}
+
+void expectExampleContent(const Map& map) {
+    EXPECT_EQ(map.name, "Sans Nom");
+    ASSERT_EQ(map.width, 3);
+    ASSERT_EQ(map.height, 2);
+    EXPECT_EQ(map.cells[0][0], 5);
+    EXPECT_EQ(map.cells[1][0], 1);
+    EXPECT_EQ(map.cells[2][0], 0);
+    EXPECT_EQ(map.cells[0][1], 3);
+    EXPECT_GE(map.cells[1][1], 25);
+    EXPECT_LE(map.cells[1][1], 29);
+    EXPECT_EQ(map.cells[2][1], 22);
+    EXPECT_EQ(map.gatewayX, 0);
+    EXPECT_EQ(map.gatewayY, 0);
+    EXPECT_EQ(map.diamondGoal, 10);
+    EXPECT_EQ(map.readOnly, 1);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
+        text.replace(at, from.size(), to);
+    return text;
+}
+
+std::string mapFile(const std::string& attributes, const std::string& children) {
+    return "<Map " + attributes + ">" + children + "</Map>\n";
+}
+
+std::string loadError(Map& map, const std::string& path) {
+    try {
+        map.load(path);
+    } catch (const std::string& message) {
+        return message;
+    }
+    return "(loaded)";
+}
+
+} // namespace
+
+TEST(MapFile, SavesTheExampleByteForByte) {
+    TempFolder folder;
+    std::string path = folder.file("example.xml");
+    ASSERT_TRUE(exampleMap().save(path));
+    EXPECT_EQ(readFile(path), kExample);
+}
+
+TEST(MapFile, SavesEdgeLayouts) {
+    TempFolder folder;
+    Map map;
+    map.resize(0, 2);
+    map.gatewayX = -4;
+    map.gatewayY = 300;
+    map.name = "a\"b&c<d>'\xE9";
+    ASSERT_TRUE(map.save(folder.file("m.xml")));
+    std::string saved = readFile(folder.file("m.xml"));
+    EXPECT_NE(saved.find("<Map Name='a\"b&amp;c&lt;d&gt;&apos;\xE9' Width=\"0\" Height=\"2\""),
+              std::string::npos)
+        << saved;
+    EXPECT_NE(saved.find("    <Data>\n\"\"\n\"\"\n</Data>\n"), std::string::npos) << saved;
+    EXPECT_NE(saved.find("<Gateways Nbr=\"1\">\"-4,300\"</Gateways>"), std::string::npos);
+
+    map.resize(2, 0);
+    ASSERT_TRUE(map.save(folder.file("norows.xml")));
+    EXPECT_NE(readFile(folder.file("norows.xml")).find("    <Data>\n</Data>\n"),
+              std::string::npos);
+}
+
+TEST(MapFile, LoadsTheExampleInEveryAcceptedForm) {
+    const std::string referenced = replaced(
+        replaced(replaced(kExample, "<Data>\n", "<Data>&#x0A;"), "\"\n", "&quot;&#x0A;"), "\n\"",
+        "&#x0A;&quot;");
+    const std::pair<const char*, std::string> forms[] = {
+        {"as written", kExample},
+        {"with references", replaced(replaced(kExample, "\"0,0\"", "&quot;0,0&quot;"),
+                                     "&#x0A;&quot;", "&#x0A;&quot;")},
+        {"data as references", referenced},
+        {"CR LF", replaced(kExample, "\n", "\r\n")},
+        {"rows on one line", replaced(kExample, "\"\n\"", "\"\""),},
+        {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kExample},
+        {"byte order mark", "\xEF\xBB\xBF" + kExample},
+    };
+    TempFolder folder;
+    for (const auto& [label, content] : forms) {
+        SCOPED_TRACE(label);
+        Map map;
+        map.load(folder.write("example.xml", content));
+        expectExampleContent(map);
+    }
+}
+
+TEST(MapFile, CellsTheFileDoesNotGiveKeepTheirValue) {
+    TempFolder folder;
+    Map map;
+    map.resize(4, 3);
+    for (auto& column : map.cells)
+        for (int32_t& cell : column)
+            cell = 9;
+    std::string path = folder.write(
+        "m.xml", mapFile("Name=\"n\" Width=\"3\" Height=\"3\" ReadOnly=\"2\"",
+                         "<Data>\"Stone,Bogus\"\n\"M1\"</Data><Gateways>\"2,2\"</Gateways>"));
+    map.load(path);
+    const int32_t expected[3][3] = {{3, 16, 9}, {9, 9, 9}, {9, 9, 5}}; // [x][y]
+    for (int x = 0; x < 3; ++x)
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(map.cells[x][y], expected[x][y]) << x << "," << y;
+    EXPECT_EQ(map.readOnly, 1);
+    EXPECT_EQ(map.diamondGoal, 0);
+}
+
+TEST(MapFile, FilesThatCannotBeUsedLeaveTheMapUntouched) {
+    TempFolder folder;
+    const std::string deep = "<Map>" + [] {
+        std::string s;
+        for (int i = 0; i < 200000; ++i)
+            s += "<a>";
+        return s;
+    }();
+    const std::string manyAttributes = "<Map" + [] {
+        std::string s;
+        for (int i = 0; i < 300000; ++i)
+            s += " a" + std::to_string(i) + "=''";
+        return s;
+    }() + "/>";
+    // Markup that TinyXML reads as part of a character reference still nests.
+    const std::string hiddenClosings = [] {
+        std::string s = "<Map>";
+        for (int i = 0; i < 50000; ++i)
+            s += "<a>&#x</a>x41;";
+        return s;
+    }();
+    struct Case {
+        const char* label;
+        std::string content; // empty label content means "no file at all"
+        bool noMap;
+        bool tooLarge;
+    } cases[] = {
+        {"missing file", "", false, false},
+        {"empty", "", false, false},
+        {"blank", " \n\t\n", false, false},
+        {"binary", std::string("\x00\x01\x89PNG\xff\xfe", 8), false, false},
+        {"not xml", "Width=3 Height=2", false, false},
+        {"unclosed", "<Map Name=\"x\"><Data>", false, false},
+        {"declaration only", "<?xml version='1.0'?>", true, false},
+        {"other root", "<Level Width=\"2\"/>", true, false},
+        {"lower case", "<map Width=\"2\"/>", true, false},
+        {"comment named Map first", "<!--Map--><Map Width=\"2\"/>", true, false},
+        {"too wide", mapFile("Width=\"4097\" Height=\"1\"", ""), false, true},
+        {"too high", mapFile("Width=\"1\" Height=\"-1\"", ""), false, true},
+        {"deep nesting", deep, false, false},
+        {"many attributes", manyAttributes, false, false},
+        {"closings hidden in references", hiddenClosings, false, false},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::string path = std::string(c.label) == "missing file"
+                               ? folder.file("absent.xml")
+                               : folder.write("bad.xml", c.content);
+        Map map = exampleMap();
+        map.gatewayX = 1;
+        const std::string expected =
+            c.noMap      ? "impossible de trouver <map ..> dans \"" + path + "\""
+            : c.tooLarge ? "carte trop grande (4096 cases au plus en largeur et en hauteur) dans \"" +
+                               path + "\""
+                         : "impossible d'ouvrir le fichier \"" + path + "\"";
+        EXPECT_EQ(loadError(map, path), expected);
+        EXPECT_EQ(map.cells, exampleMap().cells);
+        EXPECT_EQ(map.name, "Sans Nom");
+        EXPECT_EQ(map.gatewayX, 1);
+    }
+    Map map;
+    EXPECT_EQ(loadError(map, folder.path()), "impossible d'ouvrir le fichier \"" + folder.path() + "\"");
+}
+
+TEST(MapFile, IncompleteFilesLoadWithDefinedResults) {
+    struct Case {
+        const char* label;
+        std::string content;
+        uint16_t width, height;
+        int16_t gatewayX, gatewayY;
+        uint16_t goal;
+        std::vector<std::vector<int32_t>> cells; // [x][y]
+    } cases[] = {
+        {"no attributes, no children", "<Map/>", 0, 0, 0, 0, 0, {}},
+        {"no name, no data", mapFile("Width=\"2\" Height=\"1\"", ""), 2, 1, 0, 0, 0, {{5}, {0}}},
+        {"gateway without quotes", mapFile("Width=\"2\" Height=\"1\"", "<Gateways>1,0</Gateways>"),
+         2, 1, 0, 0, 0, {{5}, {0}}},
+        {"gateway without comma",
+         mapFile("Width=\"2\" Height=\"2\"", "<Gateways>\"1\"</Gateways>"), 2, 2, 1, 0, 0,
+         {{0, 0}, {5, 0}}},
+        {"gateway outside",
+         mapFile("Width=\"2\" Height=\"1\"",
+                 "<Data>\"., .\"</Data><Gateways>\"7,-2\"</Gateways>"),
+         2, 1, 7, -2, 0, {{1}, {1}}},
+        {"extra rows and cells",
+         mapFile("Width=\"1\" Height=\"1\"",
+                 "<Data>\"Exit, Stone, M2\"\"StW1\"</Data><Gateways>\"9,9\"</Gateways>"
+                 "<Infos><Goals><Goal Gather=\"65537\"/></Goals></Infos>"),
+         1, 1, 9, 9, 1, {{22}}},
+        {"no columns", mapFile("Width=\"0\" Height=\"2\"", "<Data>\"\"\n\"\"</Data>"), 0, 2, 0, 0,
+         0, {}},
+        {"quote left open", mapFile("Width=\"2\" Height=\"1\"", "<Data>\"Stone, M1</Data>"), 2, 1,
+         0, 0, 0, {{5}, {16}}},
+    };
+    TempFolder folder;
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        Map map;
+        map.load(folder.write("m.xml", c.content));
+        EXPECT_EQ(map.name, "");
+        EXPECT_EQ(map.width, c.width);
+        EXPECT_EQ(map.height, c.height);
+        EXPECT_EQ(map.gatewayX, c.gatewayX);
+        EXPECT_EQ(map.gatewayY, c.gatewayY);
+        EXPECT_EQ(map.diamondGoal, c.goal);
+        EXPECT_EQ(map.readOnly, 0);
+        EXPECT_EQ(map.cells, c.cells);
+    }
+}
+
+TEST(MapFile, RandomMapsSurviveARoundTrip) {
+    std::mt19937 random(7);
+    const std::string names[] = {"Sans Nom", "", "a\"b", "x & y", "<Map>", "l'\xE9t\xE9",
+                                 "&#x41; &quot; &#x0A;", "\xFF\xA0\xC0 \t tab"};
+    TempFolder folder;
+    for (const std::string& name : names) {
+        SCOPED_TRACE(name);
+        Map map;
+        map.name = name;
+        map.resize(random() % 40, random() % 40);
+        for (auto& column : map.cells)
+            for (int32_t& cell : column)
+                cell = static_cast<int32_t>(random() % 30);
+        map.diamondGoal = static_cast<uint16_t>(random());
+        map.gatewayX = static_cast<int16_t>(random() % 50 - 5);
+        map.gatewayY = static_cast<int16_t>(random() % 50 - 5);
+        map.readOnly = random() % 2;
+        if (map.gatewayX >= 0 && map.gatewayX < map.width && map.gatewayY >= 0 &&
+            map.gatewayY < map.height)
+            map.cells[map.gatewayX][map.gatewayY] = 5; // where loading puts the avatar
+        std::string path = folder.file("round.xml");
+        ASSERT_TRUE(map.save(path));
+
+        Map back;
+        back.load(path);
+        EXPECT_EQ(back.name, map.name);
+        ASSERT_EQ(back.width, map.width);
+        ASSERT_EQ(back.height, map.height);
+        EXPECT_EQ(back.diamondGoal, map.diamondGoal);
+        EXPECT_EQ(back.gatewayX, map.gatewayX);
+        EXPECT_EQ(back.gatewayY, map.gatewayY);
+        EXPECT_EQ(back.readOnly, map.readOnly);
+        for (int x = 0; x < map.width; ++x) {
+            for (int y = 0; y < map.height; ++y) {
+                int32_t written = map.cells[x][y], read = back.cells[x][y];
+                int32_t kind = cellValueOfCode(cellCode(written));
+                if (x == map.gatewayX && y == map.gatewayY)
+                    EXPECT_EQ(read, 5);
+                else if (kind == 2)
+                    EXPECT_TRUE(read >= 25 && read <= 29) << read;
+                else
+                    EXPECT_EQ(read, kind) << written;
+            }
+        }
+        // Saving what was read gives the same file, diamonds being only "Diam".
+        ASSERT_TRUE(back.save(folder.file("again.xml")));
+        EXPECT_EQ(readFile(folder.file("again.xml")), readFile(path));
+    }
+}
+
+TEST(MapFile, FailedSavesChangeNothingAndSaySo) {
+    TempFolder folder;
+    Map map = exampleMap();
+
+    // A folder that cannot take new files (root ignores permission bits, not procfs).
+    std::string lockedFolder = "/proc";
+    if (geteuid() != 0) {
+        lockedFolder = folder.file("locked");
+        fs::create_directory(lockedFolder);
+        ASSERT_TRUE(map.save(lockedFolder + "/old.xml"));
+        chmod(lockedFolder.c_str(), 0555);
+        EXPECT_FALSE(map.save(lockedFolder + "/old.xml"));
+        EXPECT_EQ(readFile(lockedFolder + "/old.xml"), kExample);
+    }
+    EXPECT_FALSE(map.save(lockedFolder + "/new.xml"));
+    EXPECT_FALSE(fs::exists(lockedFolder + "/new.xml"));
+
+    std::string directory = folder.file("carte.xml");
+    fs::create_directory(directory);
+    EXPECT_FALSE(map.save(directory));
+    EXPECT_TRUE(fs::is_directory(directory));
+    EXPECT_TRUE(fs::is_empty(directory));
+    EXPECT_FALSE(map.save(folder.file("missing/sub.xml")));
+    EXPECT_FALSE(map.save(""));
+
+    // Only the directory made above is left: no temporary file anywhere.
+    size_t entries = 0;
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        entries += entry.path().filename() != "locked";
+    EXPECT_EQ(entries, 1u);
+}
+
+TEST(MapFile, SaveKeepsPermissionsAndFollowsLinks) {
+    TempFolder folder;
+    Map map = exampleMap();
+    std::string path = folder.write("m.xml", "old");
+    chmod(path.c_str(), 0640);
+    ASSERT_TRUE(map.save(path));
+    struct stat info;
+    ASSERT_EQ(stat(path.c_str(), &info), 0);
+    EXPECT_EQ(info.st_mode & 07777, 0640u);
+    EXPECT_EQ(readFile(path), kExample);
+
+    fs::create_symlink(path, folder.file("link.xml"));
+    map.name = "via link";
+    ASSERT_TRUE(map.save(folder.file("link.xml")));
+    EXPECT_TRUE(fs::is_symlink(folder.file("link.xml")));
+    Map back;
+    back.load(path);
+    EXPECT_EQ(back.name, "via link");
+}

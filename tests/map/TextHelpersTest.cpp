@@ -1,0 +1,60 @@
+#include "TextHelpers.h"
+
+#include <climits>
+#include <gtest/gtest.h>
+
+using Pieces = std::vector<std::string>;
+
+TEST(TextHelpers, SpacesAndIntToString) {
+    EXPECT_EQ(spaces(0), "");
+    EXPECT_EQ(spaces(7), "       ");
+    EXPECT_EQ(intToString(0), "0");
+    EXPECT_EQ(intToString(80), "80");
+    EXPECT_EQ(intToString(-5), "-5");
+    EXPECT_EQ(intToString(-12), "-12");
+    EXPECT_EQ(intToString(INT32_MIN), "-2147483648");
+    EXPECT_EQ(intToString(INT32_MAX), "2147483647");
+}
+
+TEST(TextHelpers, ConcatenationChainsTextsAndIntegers) {
+    int16_t x = -3, y = 12;
+    EXPECT_EQ(std::string("\"") + x + "," + y + "\"", "\"-3,12\"");
+    EXPECT_EQ(7 + std::string(" cases"), "7 cases");
+}
+
+TEST(TextHelpers, Trim) {
+    EXPECT_EQ(trim("  Stone \r\n"), "Stone");
+    EXPECT_EQ(trim("Sans Nom"), "Sans Nom");
+    EXPECT_EQ(trim(" \t\r\n "), "");
+    EXPECT_EQ(trim(""), "");
+    EXPECT_EQ(trim("\vx\f"), "\vx\f") << "only space, tab, CR and LF are blanks";
+}
+
+TEST(TextHelpers, Split) {
+    EXPECT_EQ(split(",", "a,,b,"), (Pieces{"a", "", "b", ""}));
+    EXPECT_EQ(split("\"", "\n\"x\"\n\"y\"\n"), (Pieces{"\n", "x", "\n", "y", "\n"}));
+    EXPECT_EQ(split(",", "abc"), (Pieces{"abc"}));
+    EXPECT_EQ(split(",", ""), (Pieces{""}));
+    EXPECT_EQ(split("ab", "xabyabab"), (Pieces{"x", "y", "", ""}));
+}
+
+TEST(TextHelpers, ReplaceAll) {
+    EXPECT_EQ(replaceAll("&quot;a&quot;", "&quot;", "\""), "\"a\"");
+    EXPECT_EQ(replaceAll("aaa", "aa", "b"), "ba");
+    EXPECT_EQ(replaceAll("x", "x", "xx"), "xx");
+    EXPECT_EQ(replaceAll("", "x", "y"), "");
+}
+
+TEST(TextHelpers, AtoiWrappingReadsLikeAtoi) {
+    struct Case {
+        const char* text;
+        int32_t value;
+    } cases[] = {{"12abc", 12}, {"", 0},   {"abc", 0},       {"  -1", -1},
+                 {"+7", 7},     {"\t42 ", 42}, {"- 3", 0},  {"2147483647", INT32_MAX},
+                 {"4294967297", 1}};
+    for (const Case& c : cases)
+        EXPECT_EQ(atoiWrapping(c.text), c.value) << c.text;
+    EXPECT_EQ(atoiWrapping(nullptr), 0);
+    EXPECT_EQ(static_cast<uint16_t>(atoiWrapping("65536")), 0);
+    EXPECT_EQ(static_cast<uint16_t>(atoiWrapping("-1")), 65535);
+}
