@@ -12,27 +12,6 @@
 
 namespace {
 
-// The same clean-up TinyXML's LoadFile does before parsing: stop at the first NUL byte and
-// turn CR LF and lone CR into LF.
-void normalizeLineEnds(std::string& bytes) {
-    size_t nul = bytes.find('\0');
-    if (nul != std::string::npos)
-        bytes.resize(nul);
-    if (bytes.find('\r') == std::string::npos)
-        return;
-    size_t out = 0;
-    for (size_t in = 0; in < bytes.size(); ++in) {
-        if (bytes[in] == '\r') {
-            bytes[out++] = '\n';
-            if (in + 1 < bytes.size() && bytes[in + 1] == '\n')
-                ++in;
-        } else {
-            bytes[out++] = bytes[in];
-        }
-    }
-    bytes.resize(out);
-}
-
 // Missing attributes read as an empty text, so as 0 where a number is expected.
 int32_t numberAttribute(const TiXmlElement* element, const char* name) {
     return element ? atoiWrapping(element->Attribute(name)) : 0;
@@ -87,7 +66,7 @@ void Map::load(const std::string& fileName) {
     std::string bytes;
     if (!readRegularFile(fileName, bytes))
         throw cannotOpenMessage(fileName);
-    normalizeLineEnds(bytes);
+    normalizeXmlText(bytes);
     // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
     // the byte order mark some text editors put in front.
     size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;

@@ -181,7 +181,8 @@ private:
             return declaration();
         if (startsWith("<!--")) {
             p += 4;
-            return text("-->");
+            skipPast("-->"); // comments are read byte by byte, references included
+            return true;
         }
         if (startsWith("<![CDATA["))
             return cdata();
@@ -219,11 +220,15 @@ private:
                 ++p;
                 if (!content())
                     return false;
-                // The end tag must repeat the name exactly: "</" name ">".
-                if (static_cast<size_t>(end - p) < nameLength + 3 || p[0] != '<' || p[1] != '/' ||
-                    std::memcmp(p + 2, nameStart, nameLength) != 0 || p[2 + nameLength] != '>')
+                // The end tag: "</", the name, optional white space, ">".
+                if (static_cast<size_t>(end - p) < nameLength + 2 || p[0] != '<' || p[1] != '/' ||
+                    std::memcmp(p + 2, nameStart, nameLength) != 0)
                     return false;
-                p += nameLength + 3;
+                p += nameLength + 2;
+                skipWhiteSpace();
+                if (atEnd() || *p != '>')
+                    return false;
+                ++p;
                 --depth;
                 return true;
             }
@@ -278,4 +283,23 @@ bool xmlStructureIsSafe(const char* text, size_t length) {
         return true;
     XmlStructure structure = measureXmlStructure(text, length);
     return structure.maxDepth <= kMaxXmlDepth && structure.maxAttributes <= kMaxXmlAttributes;
+}
+
+void normalizeXmlText(std::string& bytes) {
+    size_t nul = bytes.find('\0');
+    if (nul != std::string::npos)
+        bytes.resize(nul);
+    if (bytes.find('\r') == std::string::npos)
+        return;
+    size_t out = 0;
+    for (size_t in = 0; in < bytes.size(); ++in) {
+        if (bytes[in] == '\r') {
+            bytes[out++] = '\n';
+            if (in + 1 < bytes.size() && bytes[in + 1] == '\n')
+                ++in;
+        } else {
+            bytes[out++] = bytes[in];
+        }
+    }
+    bytes.resize(out);
 }

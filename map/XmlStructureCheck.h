@@ -4,6 +4,7 @@
 #pragma once
 
 #include <cstddef>
+#include <string>
 
 constexpr size_t kMaxXmlDepth = 100;        // map files nest four levels deep
 constexpr size_t kMaxXmlAttributes = 10000; // attributes on one element
@@ -17,6 +18,10 @@ struct XmlStructure {
 // with bytes kept as they are (its legacy encoding). Counting stops where TinyXML's own
 // parse would stop on an error, and as soon as either limit is passed.
 XmlStructure measureXmlStructure(const char* text, size_t length);
+
+// The clean-up TinyXML's LoadFile does before parsing: the text ends at its first NUL byte,
+// and CR LF and lone CR become LF.
+void normalizeXmlText(std::string& bytes);
 
 // True when TinyXML can parse `text` within both limits.
 bool xmlStructureIsSafe(const char* text, size_t length);

@@ -22,6 +22,7 @@ TEST(XmlStructureCheck, MeasuresNestingAsTheParserReadsIt) {
         {"map file", "<Map a='1'><Data>\"x\"</Data><Infos><Goals><Goal/></Goals></Infos></Map>", 4},
         {"siblings", repeat("<a></a>", 50), 1},
         {"comment hides tags", "<a><!-- <b><c><d> --></a>", 1},
+        {"references are not read in comments", "<a><!-- &#x --><b><c/></b></a>", 3},
         {"cdata hides tags", "<a><![CDATA[<b><c>]]></a>", 1},
         {"quoted value hides tags", "<a v=\"<b><c>\"><d/></a>", 2},
         {"reference hides a closing tag", "<a>&#x</a>x41;<b></b></a>", 2},

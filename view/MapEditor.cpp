@@ -1,0 +1,28 @@
+// Construction of the MapEditor: loading the tile images; attaching a map.
+#include "MapEditor.h"
+
+#include "Map.h"
+#include "TileImages.h"
+
+#include <SDL_image.h>
+#include <iostream>
+
+MapEditor::MapEditor(ViewOffset* offset) : viewOffset(offset) {
+    for (int32_t value = 0; value < static_cast<int32_t>(tiles.size()); ++value) {
+        const std::string& name = tileFileName(value);
+        if (name.empty())
+            continue;
+        std::cout << "./" << kMediaFolder << name << "\n";
+        tiles[value] = IMG_Load((std::string("./") + kMediaFolder + name).c_str());
+    }
+}
+
+MapEditor::~MapEditor() {
+    for (SDL_Surface* tile : tiles)
+        SDL_FreeSurface(tile); // accepts null
+}
+
+void MapEditor::setMap(Map* newMap) {
+    std::cout << "ouverture de " << newMap->name << std::endl;
+    map = newMap;
+}

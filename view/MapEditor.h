@@ -1,0 +1,58 @@
+// Editing and rendering state between the main window, the map and the drawing panel:
+// the tile images, the edited map, the view offset, the last mouse position, tool and brush.
+#pragma once
+
+#include "ViewOffset.h"
+
+#include <SDL.h>
+#include <array>
+#include <cstdint>
+#include <vector>
+
+class Map;
+
+class MapEditor {
+public:
+    static constexpr int32_t kBrushTool = 0;
+    static constexpr int32_t kSelectionTool = 1;
+
+    std::array<SDL_Surface*, 30> tiles{}; // owned; null where there is no image
+    Map* map = nullptr;                   // not owned
+    ViewOffset* viewOffset;               // not owned
+    int16_t lastMouseX = -1;
+    int16_t lastMouseY = -1;
+    int32_t tool = kBrushTool;
+    int32_t brush = 0;
+
+    // Loads the tile images from the media folder, writing one trace line per image.
+    explicit MapEditor(ViewOffset* viewOffset);
+    ~MapEditor();
+    MapEditor(const MapEditor&) = delete;
+    MapEditor& operator=(const MapEditor&) = delete;
+
+    // Attaches the map to edit and draw, writing "ouverture de <name>".
+    void setMap(Map* newMap);
+
+    // Draws the visible part of the map, with its frame, into `target` (locked by the caller
+    // if SDL requires it); width and height are the panel's size in pixels.
+    void render(SDL_Surface* target, int32_t width, int32_t height);
+
+    void setBrush(int32_t value);
+    void setTool(int32_t index);
+    // Paints with the left button and pans with a right-button drag; called for every mouse
+    // event of the drawing panel with its position (x then y) and the buttons held.
+    void applyMouse(const int16_t* position, bool left, bool right);
+
+private:
+    // Each tile already blitted onto black in the last target's pixel format: since cells do
+    // not overlap, copying these blocks gives the pixels that blitting one by one would.
+    struct TileBlocks {
+        bool prepared = false;
+        bool usable = false;
+        SDL_PixelFormat format{};
+        std::array<std::vector<uint8_t>, 30> pixels;
+    } blocks;
+
+    bool prepareBlocks(const SDL_Surface* target);
+    void drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y);
+};

@@ -1,0 +1,112 @@
+// MapEditor::render: the visible cells of the map and the wall frame around it.
+#include "Map.h"
+#include "MapEditor.h"
+#include "TileImages.h"
+
+#include <algorithm>
+#include <cstring>
+
+namespace {
+
+constexpr int32_t kFrameValue = 20; // the frame around the map uses this tile
+
+bool sameFormat(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
+    return a.BitsPerPixel == b.BitsPerPixel && a.BytesPerPixel == b.BytesPerPixel &&
+           a.Rmask == b.Rmask && a.Gmask == b.Gmask && a.Bmask == b.Bmask && a.Amask == b.Amask;
+}
+
+} // namespace
+
+bool MapEditor::prepareBlocks(const SDL_Surface* target) {
+    const SDL_PixelFormat& format = *target->format;
+    if (blocks.prepared && sameFormat(blocks.format, format))
+        return blocks.usable;
+
+    blocks = TileBlocks();
+    blocks.prepared = true;
+    blocks.format = format;
+    blocks.format.palette = nullptr;
+    // Copying blocks only matches one-by-one blits when every image covers exactly one cell.
+    if (format.palette != nullptr || format.BytesPerPixel < 2)
+        return false;
+    for (SDL_Surface* tile : tiles)
+        if (tile != nullptr && (tile->w != kTileSize || tile->h != kTileSize))
+            return false;
+
+    SDL_Surface* cell = SDL_CreateRGBSurface(SDL_SWSURFACE, kTileSize, kTileSize,
+                                             format.BitsPerPixel, format.Rmask, format.Gmask,
+                                             format.Bmask, format.Amask);
+    if (cell == nullptr)
+        return false;
+    const size_t rowBytes = static_cast<size_t>(kTileSize) * format.BytesPerPixel;
+    for (size_t value = 1; value < tiles.size(); ++value) {
+        if (tiles[value] == nullptr)
+            continue;
+        SDL_FillRect(cell, nullptr, SDL_MapRGB(cell->format, 0, 0, 0));
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_UpperBlit(tiles[value], nullptr, cell, &at);
+        std::vector<uint8_t>& block = blocks.pixels[value];
+        block.resize(rowBytes * kTileSize);
+        if (SDL_MUSTLOCK(cell))
+            SDL_LockSurface(cell);
+        for (int y = 0; y < kTileSize; ++y)
+            std::memcpy(&block[y * rowBytes], static_cast<uint8_t*>(cell->pixels) + y * cell->pitch,
+                        rowBytes);
+        if (SDL_MUSTLOCK(cell))
+            SDL_UnlockSurface(cell);
+    }
+    SDL_FreeSurface(cell);
+    blocks.usable = true;
+    return true;
+}
+
+void MapEditor::drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y) {
+    if (value < 1 || value >= static_cast<int32_t>(tiles.size()) || tiles[value] == nullptr)
+        return;
+    if (!blocks.usable) {
+        SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+        SDL_UpperBlit(tiles[value], nullptr, target, &at);
+        return;
+    }
+    // Copy the part of the prepared block that falls inside the target.
+    const int32_t left = std::max(x, 0), right = std::min(x + kTileSize, target->w);
+    const int32_t top = std::max(y, 0), bottom = std::min(y + kTileSize, target->h);
+    if (left >= right || top >= bottom)
+        return;
+    const int bytes = target->format->BytesPerPixel;
+    const uint8_t* source = blocks.pixels[value].data();
+    const size_t sourcePitch = static_cast<size_t>(kTileSize) * bytes;
+    const size_t length = static_cast<size_t>(right - left) * bytes;
+    for (int32_t row = top; row < bottom; ++row) {
+        std::memcpy(static_cast<uint8_t*>(target->pixels) + row * target->pitch + left * bytes,
+                    source + (row - y) * sourcePitch + (left - x) * bytes, length);
+    }
+}
+
+void MapEditor::render(SDL_Surface* target, int32_t width, int32_t height) {
+    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    if (map == nullptr)
+        return;
+    prepareBlocks(target);
+
+    const int64_t ox = viewOffset->x, oy = viewOffset->y;
+    // Division truncates toward zero; the clamps keep the range to the map and its frame.
+    const int32_t firstColumn = static_cast<int32_t>(std::max<int64_t>(ox / kTileSize - 1, -1));
+    const int32_t endColumn =
+        static_cast<int32_t>(std::min<int64_t>((ox + width) / kTileSize + 1, map->width + 1));
+    const int32_t firstRow = static_cast<int32_t>(std::max<int64_t>(oy / kTileSize - 1, -1));
+    const int32_t endRow =
+        static_cast<int32_t>(std::min<int64_t>((oy + height) / kTileSize + 1, map->height + 1));
+    if (firstColumn >= endColumn)
+        return;
+
+    for (int32_t c = firstColumn; c < endColumn; ++c) {
+        for (int32_t r = firstRow; r < endRow; ++r) {
+            const bool frame = c == -1 || r == -1 || c == map->width || r == map->height;
+            const int32_t value = frame ? kFrameValue : map->cells[c][r];
+            // Drawn cells lie within a cell of the target, so their positions are small.
+            drawTile(target, value, static_cast<int32_t>(c * kTileSize - ox),
+                     static_cast<int32_t>(r * kTileSize - oy));
+        }
+    }
+}

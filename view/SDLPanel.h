@@ -1,0 +1,45 @@
+// The main window's drawing area: owns an SDL surface that the MapEditor renders into
+// while the application is idle, shows it on every paint and forwards the mouse.
+#pragma once
+
+#include <SDL.h>
+#include <cstdint>
+#include <vector>
+#include <wx/panel.h>
+
+class MapEditor;
+
+class SDLPanel : public wxPanel {
+public:
+    SDL_Surface* surface = nullptr; // owned
+    int16_t mousePos[2] = {0, 0};   // x then y of the last mouse event
+    bool leftDown = false;
+    bool rightDown = false;
+    MapEditor* editor;      // not owned
+    bool* waitLeftRelease;  // the main window's flag, not owned
+
+    SDLPanel(wxWindow* parent, MapEditor* editor, bool* waitLeftRelease);
+    ~SDLPanel() override;
+
+    // Width and height of the surface for a panel size: rounded down to a multiple of 4, plus
+    // 4, so that rows are packed and the pixels can be handed to wxImage as they are.
+    static int surfaceSide(int panelSide) { return panelSide / 4 * 4 + 4; }
+
+    void ensureSurface();
+    // One step of the redraw cycle: renders the map and repaints when the picture changed.
+    void redraw();
+
+private:
+    // The last frame shown: painting costs far more than rendering, so a frame identical to
+    // the one on screen is not painted again.
+    std::vector<uint8_t> shownFrame;
+
+    SDL_Surface* createSurface(int width, int height);
+    void handlePaint(wxPaintEvent& event);
+    void handleEraseBackground(wxEraseEvent& event);
+    void handleIdle(wxIdleEvent& event);
+    void handleMouse(wxMouseEvent& event);
+
+    wxDECLARE_CLASS(SDLPanel);
+    wxDECLARE_EVENT_TABLE();
+};
