@@ -1,0 +1,195 @@
+#include "CaptureStdout.h"
+#include "MapLimits.h"
+#include "RenderTestSupport.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <unistd.h>
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+// A map holding every tile kind (and 0) in turn.
+Map mixedMap(uint16_t width, uint16_t height) {
+    static const int32_t kinds[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 16, 17, 20, 21, 22, 25, 26, 27, 28, 29};
+    Map map;
+    map.resize(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            map.cells[x][y] = kinds[(x * 5 + y * 3) % 19];
+    return map;
+}
+
+class MapRendering : public ::testing::Test {
+protected:
+    CaptureStdout quiet;
+    ViewOffset offset;
+    MapEditor editor{&offset};
+
+    // Renders into a 640 x 480 panel's surface and compares with the reference drawing.
+    void expectLikeReference(Map& map, int32_t ox, int32_t oy, int width = 640, int height = 480) {
+        offset = {ox, oy};
+        editor.setMap(&map);
+        Surface rendered(panelSurface(SDLPanelSide(width), SDLPanelSide(height)));
+        Surface expected(panelSurface(SDLPanelSide(width), SDLPanelSide(height)));
+        editor.render(rendered.get(), width, height);
+        referenceRender(editor, map, ox, oy, expected.get());
+        EXPECT_TRUE(samePixels(rendered.get(), expected.get())) << "offset " << ox << ", " << oy;
+    }
+    static int SDLPanelSide(int side) { return side / 4 * 4 + 4; }
+};
+
+} // namespace
+
+TEST_F(MapRendering, LoadsEveryImageOfTheTable) {
+    for (int value = 0; value < 30; ++value) {
+        const bool named = value <= 9 ? value != 2 : (value >= 16 && value <= 17) || (value >= 20 && value <= 22) || value >= 25;
+        EXPECT_EQ(editor.tiles[value] != nullptr, named) << value;
+        if (named) {
+            EXPECT_EQ(editor.tiles[value]->w, 48);
+            EXPECT_EQ(editor.tiles[value]->h, 48);
+        }
+    }
+    EXPECT_NE(editor.tiles[20], editor.tiles[21]) << "loaded twice, into two images";
+}
+
+TEST_F(MapRendering, WithoutAMapEverythingIsBlack) {
+    Surface target(panelSurface(644, 484));
+    SDL_FillRect(target.get(), nullptr, 0xFFFFFF);
+    editor.render(target.get(), 640, 480);
+    for (int y = 0; y < 484; y += 7)
+        for (int x = 0; x < 644; x += 5)
+            ASSERT_TRUE(isBlack(target.get(), x, y)) << x << "," << y;
+}
+
+TEST_F(MapRendering, OneCellMapAtTheCorner) {
+    Map map = mixedMap(1, 1);
+    map.cells[0][0] = 22;
+    expectLikeReference(map, 0, 0);
+    Surface target(panelSurface(644, 484));
+    editor.render(target.get(), 640, 480);
+    EXPECT_FALSE(isBlack(target.get(), 24, 24)) << "the cell";
+    EXPECT_FALSE(isBlack(target.get(), 48 + 24, 24)) << "frame right";
+    EXPECT_FALSE(isBlack(target.get(), 24, 48 + 24)) << "frame below";
+    EXPECT_FALSE(isBlack(target.get(), 72, 72)) << "frame corner";
+    EXPECT_TRUE(isBlack(target.get(), 100, 24));
+    EXPECT_TRUE(isBlack(target.get(), 300, 300));
+}
+
+TEST_F(MapRendering, OffsetsPlaceTheMapAndItsFrame) {
+    Map map = mixedMap(7, 5);
+    const std::pair<int32_t, int32_t> offsets[] = {
+        {0, 0}, {-100, -100}, {-1000, 0}, {0, -1000}, {5, 7}, {47, 48}, {-47, 13}, {200, 100},
+        {1000, 1000}, {-48, -48}, {-592, 0}};
+    for (auto [ox, oy] : offsets)
+        expectLikeReference(map, ox, oy);
+
+    offset = {-100, -100};
+    Surface target(panelSurface(644, 484));
+    editor.render(target.get(), 640, 480);
+    EXPECT_TRUE(isBlack(target.get(), 51, 200)) << "left strip";
+    EXPECT_TRUE(isBlack(target.get(), 200, 51)) << "top strip";
+    EXPECT_FALSE(isBlack(target.get(), 52 + 24, 52 + 24)) << "frame corner at 52, 52";
+
+    offset = {-1000, 0};
+    editor.render(target.get(), 640, 480);
+    for (int x = 0; x < 644; x += 3)
+        ASSERT_TRUE(isBlack(target.get(), x, 100));
+}
+
+TEST_F(MapRendering, ALargeFrameOfEveryTileKindMatchesOneByOneBlits) {
+    Map map = mixedMap(60, 40);
+    expectLikeReference(map, 13, 29, 1920, 1080);
+    expectLikeReference(map, -70, -3, 1921, 1083);
+}
+
+TEST_F(MapRendering, IndestructibleWallsLookAlike) {
+    Map map;
+    map.resize(2, 1);
+    map.cells[0][0] = 20;
+    map.cells[1][0] = 21;
+    editor.setMap(&map);
+    Surface target(panelSurface(644, 484));
+    editor.render(target.get(), 640, 480);
+    for (int y = 0; y < 48; ++y)
+        ASSERT_EQ(std::memcmp(pixelAt(target.get(), 0, y), pixelAt(target.get(), 48, y), 48 * 3), 0);
+}
+
+TEST_F(MapRendering, TheFarCornerOfTheLargestMapIsReachableAndDrawnRight) {
+    Map map;
+    map.resize(kMaxMapSide, kMaxMapSide);
+    for (int x = kMaxMapSide - 20; x < kMaxMapSide; ++x)
+        for (int y = kMaxMapSide - 12; y < kMaxMapSide; ++y)
+            map.cells[x][y] = (x + y) % 2 ? 22 : 27;
+    editor.setMap(&map);
+    // Drag with the right button until the bottom-right frame corner is in view.
+    const int32_t target = kMaxMapSide * 48 + 48 - 640;
+    int16_t position[2] = {30000, 30000};
+    editor.applyMouse(position, false, true);
+    while (offset.x < target || offset.y < target) {
+        position[0] = offset.x + 30000 < target ? 0 : int16_t(30000 - (target - offset.x));
+        position[1] = offset.y + 30000 < target ? 0 : int16_t(30000 - (target - offset.y));
+        editor.applyMouse(position, false, true);
+        position[0] = position[1] = 30000;
+        editor.applyMouse(position, false, false);
+    }
+    EXPECT_EQ(offset.x, target);
+    EXPECT_EQ(offset.y, target);
+    // A small map placed at the same screen position is the reference: the last 14 x 10
+    // cells and the frame.
+    expectLikeReference(map, target, target);
+    Surface rendered(panelSurface(644, 484));
+    editor.render(rendered.get(), 640, 480);
+    EXPECT_FALSE(isBlack(rendered.get(), 640 - 24, 480 - 24)) << "frame corner";
+    EXPECT_FALSE(isBlack(rendered.get(), 640 - 48 - 24, 480 - 48 - 24)) << "last cell";
+}
+
+TEST(MapRenderingMedia, AMissingImageLeavesItsCellsBlack) {
+    TempFolder folder;
+    std::filesystem::create_directories(folder.file("medias/cases"));
+    for (const auto& entry : std::filesystem::directory_iterator("medias/cases"))
+        if (entry.path().filename() != "exit.png")
+            std::filesystem::copy(entry.path(), folder.file("medias/cases") / entry.path().filename());
+    char previous[4096];
+    ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
+    ASSERT_EQ(chdir(folder.path().c_str()), 0);
+    CaptureStdout trace;
+    ViewOffset offset;
+    MapEditor editor(&offset);
+    ASSERT_EQ(chdir(previous), 0);
+
+    EXPECT_EQ(editor.tiles[22], nullptr);
+    EXPECT_NE(trace.text().find("./medias/cases/exit.png\n"), std::string::npos);
+    Map map = mixedMap(10, 8);
+    map.cells[2][2] = 22;
+    editor.setMap(&map);
+    Surface rendered(panelSurface(644, 484)), expected(panelSurface(644, 484));
+    editor.render(rendered.get(), 640, 480);
+    referenceRender(editor, map, 0, 0, expected.get());
+    EXPECT_TRUE(samePixels(rendered.get(), expected.get()));
+    for (int y = 96; y < 144; y += 5)
+        for (int x = 96; x < 144; x += 5)
+            ASSERT_TRUE(isBlack(rendered.get(), x, y));
+}
+
+TEST(MapRenderingMedia, ImagesOfAnotherSizeAreDrawnOneByOne) {
+    CaptureStdout quiet;
+    ViewOffset offset{-10, -20};
+    MapEditor editor(&offset);
+    SDL_FreeSurface(editor.tiles[3]);
+    editor.tiles[3] = SDL_CreateRGBSurface(SDL_SWSURFACE, 70, 30, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    SDL_FillRect(editor.tiles[3], nullptr, 0x80FF8040);
+    Map map = mixedMap(9, 9);
+    map.cells[1][1] = 3;
+    editor.setMap(&map);
+    Surface rendered(panelSurface(644, 484)), expected(panelSurface(644, 484));
+    editor.render(rendered.get(), 640, 480);
+    referenceRender(editor, map, -10, -20, expected.get());
+    EXPECT_TRUE(samePixels(rendered.get(), expected.get()));
+}
