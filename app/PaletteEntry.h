@@ -1,0 +1,17 @@
+// One palette picture: a 55 x 55 window that paints its background colour (the highlight
+// band) around its centred tile image. A native static bitmap may ignore that colour.
+#pragma once
+
+#include <wx/bitmap.h>
+#include <wx/window.h>
+
+class PaletteEntry : public wxWindow {
+public:
+    PaletteEntry(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap);
+
+    const wxBitmap& bitmap() const { return bitmap_; }
+
+private:
+    wxBitmap bitmap_;
+    void onPaint(wxPaintEvent& event);
+};

@@ -1,0 +1,111 @@
+// Building the main window: menus, toolbar, content layout; the toolbar's tool handler.
+#include "mainFrame.h"
+
+#include "SDLPanel.h"
+#include "WxText.h"
+
+#include <cstdlib>
+#include <iostream>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/panel.h>
+#include <wx/sizer.h>
+#include <wx/toolbar.h>
+
+wxIMPLEMENT_CLASS(mainFrame, wxFrame);
+
+wxBEGIN_EVENT_TABLE(mainFrame, wxFrame)
+    EVT_MENU(kNewId, mainFrame::onNew)
+    EVT_MENU(kOpenId, mainFrame::onOpen)
+    EVT_MENU(kSaveId, mainFrame::onSave)
+    EVT_MENU(kSaveAsId, mainFrame::onSaveAs)
+    EVT_MENU(kQuitId, mainFrame::onQuit)
+    EVT_MENU(kClearMapId, mainFrame::onClearMap)
+    EVT_MENU(kFillWithDirtId, mainFrame::onFillWithDirt)
+    EVT_MENU(kFillEmptyWithDirtId, mainFrame::onFillEmptyWithDirt)
+    EVT_MENU(kPropertiesId, mainFrame::onProperties)
+    EVT_MENU(kAboutId, mainFrame::onAbout)
+    EVT_CLOSE(mainFrame::onClose)
+wxEND_EVENT_TABLE()
+
+mainFrame::mainFrame() : mapEditor(&viewOffset) {
+    std::srand(0);
+    std::cout << "ok" << std::endl;
+    Create(nullptr, kFrameId, "Vortanel Editor", wxDefaultPosition, wxDefaultSize,
+           wxCAPTION | wxSYSTEM_MENU | wxMINIMIZE_BOX | wxMAXIMIZE_BOX | wxCLOSE_BOX |
+               wxRESIZE_BORDER,
+           "frame");
+    buildMenus();
+    if (wxImage::FindHandler(wxBITMAP_TYPE_PNG) == nullptr)
+        wxImage::AddHandler(new wxPNGHandler);
+    buildToolBar();
+
+    wxPanel* content = new wxPanel(this, wxID_ANY, wxDefaultPosition, wxDefaultSize,
+                                   wxTAB_TRAVERSAL | wxNO_BORDER, "panel");
+    wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
+    content->SetSizer(row);
+    wxBoxSizer* paletteColumn = new wxBoxSizer(wxVERTICAL);
+    row->Add(paletteColumn, 0, wxALL, 5);
+    sdlPanel = new SDLPanel(content, &mapEditor, &waitLeftRelease);
+    row->Add(sdlPanel, 1, wxEXPAND, 0);
+    // Ten rows of two, of which the palette fills seven. A flexible grid gives the empty rows
+    // no height, so the palette keeps its 60-pixel pitch in a 480-pixel-high window instead
+    // of being squeezed to fit ten rows.
+    wxFlexGridSizer* grid = new wxFlexGridSizer(10, 2, 5, 5);
+    paletteColumn->Add(grid, 0, 0, 0);
+    buildPalette(content, grid);
+}
+
+void mainFrame::buildMenus() {
+    fileMenu = new wxMenu;
+    fileMenu->Append(kNewId, "&Nouveau");
+    fileMenu->Append(kOpenId, "&Ouvrir");
+    fileMenu->AppendSeparator();
+    fileMenu->Append(kSaveId, "Enregistrer");
+    fileMenu->Enable(kSaveId, false);
+    fileMenu->Append(kSaveAsId, "Enregistrer sous ...");
+    fileMenu->Enable(kSaveAsId, false);
+    fileMenu->AppendSeparator();
+    fileMenu->Append(kQuitId, "Quitter");
+
+    wxMenu* editMenu = new wxMenu;
+    editMenu->Append(kClearMapId, "Vider la carte");
+    editMenu->Append(kFillWithDirtId, "Remplir de terre");
+    editMenu->Append(kFillEmptyWithDirtId, "Remplir le vide de terre");
+
+    mapMenu = new wxMenu;
+    mapMenu->Append(kPropertiesId, fr("Modifier des propriétés"));
+    mapMenu->Enable(kPropertiesId, false);
+
+    wxMenu* helpMenu = new wxMenu;
+    helpMenu->Append(kAboutId, "A propos");
+
+    wxMenuBar* bar = new wxMenuBar;
+    bar->Append(fileMenu, "&Fichier");
+    bar->Append(editMenu, "&Edition");
+    bar->Append(mapMenu, "&Carte");
+    bar->Append(helpMenu, "?");
+    SetMenuBar(bar);
+}
+
+void mainFrame::buildToolBar() {
+    toolBar = CreateToolBar(wxTB_HORIZONTAL, wxID_ANY, "toolbar");
+    toolBar->SetToolBitmapSize(wxSize(48, 48));
+    const wxString folder = "medias/cases/";
+    toolBar->AddRadioTool(kBrushToolId, "tool", wxBitmap(folder + "pinceau 2.png", wxBITMAP_TYPE_ANY));
+    toolBar->AddRadioTool(kSelectionToolId, "tool",
+                          wxBitmap(folder + "selection.png", wxBITMAP_TYPE_ANY));
+    toolBar->AddSeparator();
+    toolBar->AddTool(kPropertiesToolId, "tool",
+                     wxBitmap(folder + "proprietes.png", wxBITMAP_TYPE_ANY));
+    toolBar->EnableTool(kPropertiesToolId, false);
+    toolBar->Realize();
+
+    Bind(wxEVT_MENU, &mainFrame::onToolClick, this, kBrushToolId);
+    Bind(wxEVT_MENU, &mainFrame::onToolClick, this, kSelectionToolId);
+    Bind(wxEVT_MENU, &mainFrame::onProperties, this, kPropertiesToolId);
+}
+
+void mainFrame::onToolClick(wxCommandEvent& event) {
+    mapEditor.setTool(event.GetId() - kBrushToolId);
+}

@@ -1,0 +1,86 @@
+// The editor's only top-level window and the owner of its state: the map being edited, its
+// file name, the editing state and the view offset.
+#pragma once
+
+#include "Map.h"
+#include "MapEditor.h"
+#include "ViewOffset.h"
+
+#include <string>
+#include <wx/frame.h>
+
+class PaletteEntry;
+class SDLPanel;
+class wxMenu;
+class wxToolBar;
+
+// Command and tool ids.
+enum {
+    kFrameId = 10000,
+    kNewId = 10002,
+    kOpenId = 10003,
+    kSaveId = 10004,
+    kSaveAsId = 10005,
+    kQuitId = 10006,
+    kClearMapId = 10007,
+    kFillWithDirtId = 10008,
+    kFillEmptyWithDirtId = 10009,
+    kPropertiesId = 10010,
+    kAboutId = 10012,
+    kBrushToolId = 20,
+    kSelectionToolId = 21,
+    kPropertiesToolId = 22,
+};
+
+constexpr int kPaletteSize = 14;
+
+class mainFrame : public wxFrame {
+public:
+    SDLPanel* sdlPanel = nullptr;
+    ViewOffset viewOffset;
+    MapEditor mapEditor;
+    PaletteEntry* palette[kPaletteSize] = {};
+    int paletteIndex = 0;
+    Map map;
+    std::string fileName; // in the file system's encoding
+    bool waitLeftRelease = true;
+    wxToolBar* toolBar = nullptr;
+    wxMenu* mapMenu = nullptr;
+    wxMenu* fileMenu = nullptr;
+
+    mainFrame();
+
+    // Toolbar and palette (app/).
+    void onToolClick(wxCommandEvent& event);
+    void onPaletteClick(wxMouseEvent& event);
+
+    // Commands (commands/).
+    void onNew(wxCommandEvent& event);
+    void onProperties(wxCommandEvent& event);
+    void onOpen(wxCommandEvent& event);
+    void onSave(wxCommandEvent& event);
+    void onSaveAs(wxCommandEvent& event);
+    void onQuit(wxCommandEvent& event);
+    void onClose(wxCloseEvent& event);
+    void onAbout(wxCommandEvent& event);
+    void onClearMap(wxCommandEvent& event);
+    void onFillWithDirt(wxCommandEvent& event);
+    void onFillEmptyWithDirt(wxCommandEvent& event);
+
+    void updateTitle();
+    void enableMapCommands();
+    void confirmQuit();
+    // Loads `path` into the map; on success it becomes the current file. False (the user
+    // told, nothing changed) when the file cannot be used.
+    bool loadFile(const std::string& path);
+    // Writes the map to `path`; tells the user and returns false when that fails.
+    bool writeFile(const std::string& path);
+
+private:
+    void buildMenus();
+    void buildToolBar();
+    void buildPalette(wxWindow* parent, wxSizer* grid);
+
+    wxDECLARE_CLASS(mainFrame);
+    wxDECLARE_EVENT_TABLE();
+};

@@ -1,0 +1,113 @@
+// Open, Save and Save as, with the overwrite question.
+#include "FileCommands.h"
+#include "WxText.h"
+#include "mainFrame.h"
+
+#include <cstdio>
+#include <wx/filedlg.h>
+#include <wx/filename.h>
+#include <wx/msgdlg.h>
+
+namespace {
+
+const char* const kWildcard = "Carte au format xml (*.xml)|*.xml";
+
+wxString chosenPath(const wxFileDialog& dialog) {
+    wxString path = dialog.GetPath();
+    if (path.empty() && !dialog.GetFilename().empty())
+        path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
+    return path;
+}
+
+void showError(wxWindow* parent, const wxString& message) {
+    wxMessageDialog(parent, message, "Erreur", wxOK | wxICON_ERROR).ShowModal();
+}
+
+} // namespace
+
+bool fileExists(const std::string& path) {
+    FILE* file = std::fopen(path.c_str(), "rb");
+    if (file == nullptr)
+        return false;
+    std::fclose(file);
+    return true;
+}
+
+void splitPath(const std::string& path, std::string& folder, std::string& file) {
+    auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    size_t end = path.size();
+    while (end > 1 && isSeparator(path[end - 1]))
+        --end;
+    size_t start = end;
+    while (start > 0 && !isSeparator(path[start - 1]))
+        --start;
+    file = path.substr(start, end - start);
+    if (start == 0) {
+        folder = ".";
+        return;
+    }
+    size_t folderEnd = start;
+    while (folderEnd > 1 && isSeparator(path[folderEnd - 1]))
+        --folderEnd;
+    folder = path.substr(0, folderEnd);
+}
+
+bool mainFrame::loadFile(const std::string& path) {
+    try {
+        map.load(path);
+    } catch (const std::string& message) {
+        // The map, its file name and the title stay as they were, so a later Save cannot
+        // overwrite the file that failed to load.
+        showError(this, fromFilePath(message));
+        return false;
+    }
+    fileName = path;
+    mapEditor.setMap(&map);
+    enableMapCommands();
+    updateTitle();
+    return true;
+}
+
+bool mainFrame::writeFile(const std::string& path) {
+    if (map.save(path))
+        return true;
+    showError(this, fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
+                        fr("\" : le fichier n'a pas été modifié."));
+    return false;
+}
+
+void mainFrame::onOpen(wxCommandEvent&) {
+    wxFileDialog dialog(this, "Ouvrir une carte", "", "", kWildcard, wxFD_OPEN);
+    if (dialog.ShowModal() == wxID_OK)
+        loadFile(toFilePath(chosenPath(dialog)));
+    waitLeftRelease = true;
+}
+
+void mainFrame::onSave(wxCommandEvent& event) {
+    if (fileName.empty())
+        onSaveAs(event);
+    else
+        writeFile(fileName);
+}
+
+void mainFrame::onSaveAs(wxCommandEvent&) {
+    std::string folder, file;
+    if (!fileName.empty())
+        splitPath(fileName, folder, file);
+    wxFileDialog dialog(this, "Enregistrer la carte", fromFilePath(folder), fromFilePath(file),
+                        kWildcard, wxFD_SAVE);
+    if (dialog.ShowModal() == wxID_OK) {
+        const std::string chosen = toFilePath(chosenPath(dialog));
+        bool write = true;
+        if (chosen != fileName && fileExists(chosen)) {
+            wxMessageDialog question(this, fr("Voulez-vous écraser ") + fromFilePath(chosen) + " ?",
+                                     "Attention", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+            write = question.ShowModal() == wxID_YES;
+        }
+        if (write && writeFile(chosen)) {
+            fileName = chosen;
+            updateTitle();
+        }
+    }
+    waitLeftRelease = true;
+}

@@ -1,0 +1,9 @@
+// Helpers of the file commands, shared with their tests.
+#pragma once
+
+#include <string>
+
+// Whether the file can be opened for reading.
+bool fileExists(const std::string& path);
+// POSIX dirname and basename, with '/' and '\' both taken as separators.
+void splitPath(const std::string& path, std::string& folder, std::string& file);

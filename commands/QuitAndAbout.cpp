@@ -1,0 +1,30 @@
+// Quitting after confirmation, from the menu or the close box, and the About box.
+#include "WxText.h"
+#include "mainFrame.h"
+
+#include <wx/msgdlg.h>
+
+void mainFrame::confirmQuit() {
+    wxMessageDialog question(this, fr("Voulez-vous quitter l'éditeur sans sauvegarder ?"),
+                             "Quitter Vortanel Editor", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
+    if (question.ShowModal() == wxID_YES)
+        Destroy();
+}
+
+void mainFrame::onQuit(wxCommandEvent&) { confirmQuit(); }
+
+void mainFrame::onClose(wxCloseEvent& event) {
+    // A close that cannot be refused (the session ends) is obeyed at once.
+    if (!event.CanVeto())
+        Destroy();
+    else
+        confirmQuit();
+}
+
+void mainFrame::onAbout(wxCommandEvent&) {
+    wxMessageBox(fr("Éditeur de niveaux : l'équipe Vortanel\n"
+                    "                     et son atelier graphique\n"
+                    "\n"
+                    "Le jeu de mineur est une création de l'équipe Vortanel"),
+                 "Vortanel Editor", wxOK | wxICON_INFORMATION);
+}

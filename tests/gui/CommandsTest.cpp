@@ -1,0 +1,371 @@
+#include "FileCommands.h"
+#include "GuiTestSupport.h"
+#include "TempFolder.h"
+
+#include <filesystem>
+#include <wx/menu.h>
+#include <wx/msgdlg.h>
+#include <wx/button.h>
+#include <wx/textctrl.h>
+#include <wx/toolbar.h>
+
+namespace {
+
+// A message box whose text and caption are checked before it is answered.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(wxString message, wxString caption, int answer)
+        : message_(std::move(message)), caption_(std::move(caption)), answer_(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        if (!message_.empty()) {
+            EXPECT_EQ(dialog->GetMessage().utf8_string(), message_.utf8_string());
+        }
+        EXPECT_EQ(dialog->GetTitle().utf8_string(), caption_.utf8_string());
+        return answer_;
+    }
+
+private:
+    wxString message_, caption_;
+    int answer_;
+};
+
+wxString utf8(const char* text) { return wxString::FromUTF8(text); }
+
+int confirm(mapProperties* dialog) { return dialog->apply() ? 1 : 0; }
+
+// Answers the properties dialog after filling its four fields.
+std::function<int(mapProperties*)> fill(const char* name, const char* width, const char* height,
+                                        const char* goal) {
+    return [=](mapProperties* dialog) {
+        dialog->nameText->SetValue(utf8(name));
+        dialog->widthText->SetValue(width);
+        dialog->heightText->SetValue(height);
+        dialog->goalText->SetValue(goal);
+        return confirm(dialog);
+    };
+}
+
+void newMapWithDefaults() {
+    CaptureStdout quiet;
+    wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>(confirm));
+}
+
+bool mapCommandsEnabled() {
+    wxMenuBar* bar = frame().GetMenuBar();
+    return bar->IsEnabled(kSaveId) && bar->IsEnabled(kSaveAsId) && bar->IsEnabled(kPropertiesId) &&
+           frame().toolBar->GetToolEnabled(kPropertiesToolId);
+}
+
+const std::string kExample = readFile(TEST_DATA_DIR "/example.xml");
+
+} // namespace
+
+TEST(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
+    CaptureStdout trace;
+    wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
+                      EXPECT_EQ(dialog->confirmButton->GetLabel(), utf8("Créer"));
+                      EXPECT_EQ(dialog->GetTitle(), utf8("Propriétés de la carte"));
+                      EXPECT_EQ(dialog->GetSize(), wxSize(366, 225));
+                      EXPECT_EQ(dialog->nameText->GetValue(), "Sans Nom");
+                      return confirm(dialog);
+                  }));
+    const Map& map = frame().map;
+    EXPECT_EQ(map.name, "Sans Nom");
+    EXPECT_EQ(map.width, 30);
+    EXPECT_EQ(map.height, 20);
+    EXPECT_EQ(map.diamondGoal, 10);
+    EXPECT_EQ(map.readOnly, 1);
+    for (const auto& column : map.cells)
+        for (int32_t cell : column)
+            ASSERT_EQ(cell, 0);
+    EXPECT_EQ(trace.text(), "ouverture de Sans Nom\n");
+    EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - Sans Nom");
+    EXPECT_TRUE(mapCommandsEnabled());
+    EXPECT_EQ(frame().mapEditor.map, &frame().map);
+}
+
+TEST(NewMap, EditedFieldsAreReadLikeAtoi) {
+    CaptureStdout quiet;
+    wxTEST_DIALOG(sendCommand(kNewId),
+                  wxExpectModal<mapProperties>(fill("Caverne d'été", "12abc", " 7", "-1")));
+    EXPECT_EQ(frame().map.name, "Caverne d'\xE9t\xE9");
+    EXPECT_EQ(frame().map.width, 12);
+    EXPECT_EQ(frame().map.height, 7);
+    EXPECT_EQ(frame().map.diamondGoal, 65535);
+    EXPECT_EQ(frame().GetTitle(), utf8("Vortanel Editor - Caverne d'été"));
+}
+
+TEST(NewMap, CancelledOrClosedChangesNothing) {
+    for (int result : {0, int(wxID_CANCEL)}) {
+        CaptureStdout trace;
+        wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([=](mapProperties* dialog) {
+                          dialog->widthText->SetValue("5");
+                          return result;
+                      }));
+        EXPECT_EQ(trace.text(), "");
+        EXPECT_EQ(frame().map.width, 0);
+        EXPECT_EQ(frame().GetTitle(), "Vortanel Editor");
+        EXPECT_FALSE(mapCommandsEnabled());
+    }
+}
+
+TEST(NewMap, RefusedEntriesKeepTheDialogOpen) {
+    newMapWithDefaults();
+    frame().map.cells[1][1] = 3;
+    CaptureStdout quiet;
+    const wxString tooLarge = utf8("La largeur et la hauteur vont de 0 à 4096 cases.");
+    wxTEST_DIALOG(
+        sendCommand(kPropertiesId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
+            dialog->widthText->SetValue("4097");
+            EXPECT_FALSE(dialog->apply());
+            dialog->widthText->SetValue("40");
+            dialog->heightText->SetValue("-1");
+            EXPECT_FALSE(dialog->apply());
+            dialog->heightText->SetValue("20");
+            dialog->nameText->SetValue(utf8("Grotte €"));
+            EXPECT_FALSE(dialog->apply());
+            EXPECT_EQ(frame().map.width, 30) << "nothing applied yet";
+            EXPECT_EQ(frame().map.name, "Sans Nom");
+            dialog->nameText->SetValue(utf8("Grotte ½"));
+            return confirm(dialog);
+        }),
+        ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
+        ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
+        ExpectMessage("", utf8("Propriétés de la carte"), wxID_OK));
+    EXPECT_EQ(frame().map.width, 40);
+    EXPECT_EQ(frame().map.name, "Grotte \xBD");
+    EXPECT_EQ(frame().map.cells[1][1], 3);
+}
+
+TEST(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
+    newMapWithDefaults();
+    frame().map.cells[29][19] = 22;
+    frame().map.cells[3][4] = 5;
+    frame().map.diamondGoal = 0;
+    CaptureStdout trace;
+    wxTEST_DIALOG(sendCommand(kPropertiesId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
+                      EXPECT_EQ(dialog->confirmButton->GetLabel(), "Modifier");
+                      EXPECT_EQ(dialog->widthText->GetValue(), "30");
+                      EXPECT_EQ(dialog->heightText->GetValue(), "20");
+                      EXPECT_EQ(dialog->goalText->GetValue(), "0");
+                      dialog->widthText->SetValue("40");
+                      dialog->heightText->SetValue("25");
+                      return confirm(dialog);
+                  }));
+    EXPECT_EQ(frame().map.width, 40);
+    EXPECT_EQ(frame().map.cells[29][19], 22);
+    EXPECT_EQ(frame().map.cells[35][22], 0);
+
+    trace.clear();
+    wxTEST_DIALOG(sendCommand(kPropertiesToolId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
+                      EXPECT_EQ(dialog->confirmButton->GetLabel(), "Modifier");
+                      return 0;
+                  }));
+    EXPECT_EQ(trace.text(), "ouverture de Sans Nom\n") << "written after a cancel too";
+    EXPECT_EQ(frame().map.width, 40);
+
+    wxTEST_DIALOG(sendCommand(kPropertiesToolId), wxExpectModal<mapProperties>(fill("", "10", "10", "3")));
+    EXPECT_EQ(frame().map.width, 10);
+    EXPECT_EQ(frame().map.cells[3][4], 5);
+    EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - ");
+}
+
+TEST(WindowTitle, FollowsTheNameAndTheFile) {
+    struct Case {
+        std::string name, file;
+        const char* title;
+    } cases[] = {
+        {"Sans Nom", "", "Vortanel Editor - Sans Nom"},
+        {"Sans Nom", "/tmp/cartes/niveau.xml", "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
+        {"", "/tmp/a.xml", "Vortanel Editor -  - /tmp/a.xml"},
+        {"", "", "Vortanel Editor - "},
+        {"\xE9t\xE9", "", "Vortanel Editor - été"},
+    };
+    for (const Case& c : cases) {
+        frame().map.name = c.name;
+        frame().fileName = c.file;
+        frame().updateTitle();
+        EXPECT_EQ(frame().GetTitle(), utf8(c.title));
+    }
+}
+
+TEST(OpenCommand, LoadsAGoodFile) {
+    TempFolder folder;
+    const std::string path = folder.write("niveau.xml", kExample);
+    frame().waitLeftRelease = false;
+    CaptureStdout trace;
+    wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(path));
+    EXPECT_EQ(frame().map.name, "Sans Nom");
+    EXPECT_EQ(frame().map.width, 3);
+    EXPECT_EQ(frame().fileName, path);
+    EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - Sans Nom - " + path);
+    EXPECT_EQ(trace.text(), "ouverture de Sans Nom\n");
+    EXPECT_TRUE(mapCommandsEnabled());
+    EXPECT_TRUE(frame().waitLeftRelease);
+
+    frame().waitLeftRelease = false;
+    wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>("", wxID_CANCEL));
+    EXPECT_EQ(frame().fileName, path);
+    EXPECT_TRUE(frame().waitLeftRelease) << "raised after a cancelled dialog too";
+}
+
+TEST(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
+    TempFolder folder;
+    const std::string good = folder.write("good.xml", kExample);
+    {
+        CaptureStdout quiet;
+        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(good));
+    }
+    frame().map.cells[1][0] = 9;
+    const std::pair<std::string, std::string> bad[] = {
+        {folder.write("garbage.xml", "\x01\x02 not xml"), "impossible d'ouvrir le fichier \""},
+        {folder.file("absent.xml"), "impossible d'ouvrir le fichier \""},
+        {folder.write("other.xml", "<Level/>"), "impossible de trouver <map ..> dans \""},
+    };
+    for (const auto& [path, start] : bad) {
+        frame().waitLeftRelease = false;
+        CaptureStdout trace;
+        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(path),
+                      ExpectMessage(start + path + "\"", "Erreur", wxID_OK));
+        EXPECT_EQ(trace.text(), "");
+        EXPECT_EQ(frame().map.cells[1][0], 9);
+        EXPECT_EQ(frame().fileName, good);
+        EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - Sans Nom - " + good);
+        EXPECT_TRUE(frame().waitLeftRelease);
+    }
+}
+
+TEST(SaveCommands, SaveAfterNewAsksForAFile) {
+    newMapWithDefaults();
+    TempFolder folder;
+    const std::string path = folder.file("nouvelle.xml");
+    wxTEST_DIALOG(sendCommand(kSaveId), wxExpectModal<wxFileDialog>(path));
+    EXPECT_EQ(frame().fileName, path);
+    EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - Sans Nom - " + path);
+    Map back;
+    back.load(path);
+    EXPECT_EQ(back.width, 30);
+
+    // With a file name, Save writes at once.
+    frame().map.cells[2][2] = 3;
+    sendCommand(kSaveId);
+    back.load(path);
+    EXPECT_EQ(back.cells[2][2], 3);
+}
+
+TEST(SaveCommands, SaveAsAsksBeforeOverwritingAnotherFile) {
+    newMapWithDefaults();
+    TempFolder folder;
+    const std::string current = folder.file("current.xml");
+    const std::string other = folder.write("other.xml", "keep me");
+    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(current));
+    frame().map.cells[2][2] = 1;
+
+    // Onto the current file: no question.
+    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(current));
+    Map back;
+    back.load(current);
+    EXPECT_EQ(back.cells[2][2], 1);
+
+    // Onto another existing file: No writes nothing.
+    const wxString question = utf8("Voulez-vous écraser ") + other + " ?";
+    frame().waitLeftRelease = false;
+    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(other),
+                  ExpectMessage(question, "Attention", wxID_NO));
+    EXPECT_EQ(readFile(other), "keep me");
+    EXPECT_EQ(frame().fileName, current);
+    EXPECT_TRUE(frame().waitLeftRelease);
+    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(other),
+                  ExpectMessage(question, "Attention", wxID_YES));
+    EXPECT_EQ(frame().fileName, other);
+    back.load(other);
+    EXPECT_EQ(back.cells[2][2], 1);
+}
+
+TEST(SaveCommands, AFailedWriteIsReportedAndChangesNothing) {
+    newMapWithDefaults();
+    TempFolder folder;
+    const std::string current = folder.file("current.xml");
+    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(current));
+    const wxString title = frame().GetTitle();
+
+    const std::string unwritable = folder.file("missing/map.xml");
+    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(unwritable),
+                  ExpectMessage(utf8("Impossible d'enregistrer la carte dans \"") + unwritable +
+                                    utf8("\" : le fichier n'a pas été modifié."),
+                                "Erreur", wxID_OK));
+    EXPECT_EQ(frame().fileName, current);
+    EXPECT_EQ(frame().GetTitle(), title);
+
+    // Save reports a failure too.
+    frame().fileName = folder.path(); // a folder cannot be replaced by a map file
+    wxTEST_DIALOG(sendCommand(kSaveId), ExpectMessage("", "Erreur", wxID_OK));
+    EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+}
+
+TEST(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
+    std::string folder, file;
+    const std::tuple<const char*, const char*, const char*> cases[] = {
+        {"C:\\cartes\\niveau.xml", "C:\\cartes", "niveau.xml"},
+        {"/home/a/niveau.xml", "/home/a", "niveau.xml"},
+        {"niveau.xml", ".", "niveau.xml"},
+        {"/niveau.xml", "/", "niveau.xml"},
+        {"a//b/", "a", "b"},
+    };
+    for (auto [path, expectedFolder, expectedFile] : cases) {
+        splitPath(path, folder, file);
+        EXPECT_EQ(folder, expectedFolder) << path;
+        EXPECT_EQ(file, expectedFile) << path;
+    }
+    EXPECT_FALSE(fileExists("/nonexistent/file.xml"));
+    EXPECT_TRUE(fileExists(TEST_DATA_DIR "/example.xml"));
+}
+
+TEST(EditCommands, ChangeEveryCell) {
+    // On the empty map of the start, nothing happens.
+    for (int id : {kClearMapId, kFillWithDirtId, kFillEmptyWithDirtId})
+        sendCommand(id);
+    EXPECT_EQ(frame().map.width, 0);
+
+    newMapWithDefaults();
+    Map& map = frame().map;
+    map.resize(4, 3);
+    map.gatewayX = 1;
+    const int32_t mixed[4][3] = {{0, 5, 3}, {22, 0, 27}, {20, 9, 0}, {0, 0, 16}};
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y)
+            map.cells[x][y] = mixed[x][y];
+    const wxString title = frame().GetTitle();
+    sendCommand(kFillEmptyWithDirtId);
+    for (int x = 0; x < 4; ++x)
+        for (int y = 0; y < 3; ++y)
+            EXPECT_EQ(map.cells[x][y], mixed[x][y] == 0 ? 1 : mixed[x][y]);
+    sendCommand(kClearMapId);
+    for (const auto& column : map.cells)
+        for (int32_t cell : column)
+            EXPECT_EQ(cell, 0);
+    sendCommand(kFillWithDirtId);
+    for (const auto& column : map.cells)
+        for (int32_t cell : column)
+            EXPECT_EQ(cell, 1);
+    EXPECT_EQ(map.width, 4);
+    EXPECT_EQ(map.gatewayX, 1);
+    EXPECT_EQ(frame().GetTitle(), title);
+}
+
+TEST(QuitAndAbout, AboutShowsTheCredits) {
+    wxTEST_DIALOG(sendCommand(kAboutId), ExpectMessage("", "Vortanel Editor", wxID_OK));
+    EXPECT_FALSE(wxPendingDelete.Member(&frame()));
+}
+
+TEST(QuitAndAbout, QuitAsksAndOnlyYesQuits) {
+    const wxString question = utf8("Voulez-vous quitter l'éditeur sans sauvegarder ?");
+    wxTEST_DIALOG(sendCommand(kQuitId), ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));
+    EXPECT_FALSE(wxPendingDelete.Member(&frame()));
+    wxTEST_DIALOG(frame().Close(), ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));
+    EXPECT_FALSE(wxPendingDelete.Member(&frame())) << "the close box asks the same question";
+    wxTEST_DIALOG(frame().Close(), ExpectMessage(question, "Quitter Vortanel Editor", wxID_YES));
+    EXPECT_TRUE(wxPendingDelete.Member(&frame())) << "destroyed once the current events are handled";
+}

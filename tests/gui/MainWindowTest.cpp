@@ -1,0 +1,243 @@
+#include "GuiTestSupport.h"
+#include "TileImages.h"
+
+#include <cstdlib>
+#include <wx/image.h>
+#include <wx/menu.h>
+#include <wx/settings.h>
+#include <wx/toolbar.h>
+#include <wx/uiaction.h>
+
+namespace {
+
+wxPoint panelPoint(int x, int y) { return frame().sdlPanel->ClientToScreen(wxPoint(x, y)); }
+
+// Real mouse input through the X server.
+class Mouse {
+public:
+    void moveTo(const wxPoint& screen) {
+        simulator.MouseMove(screen);
+        pumpEvents(120);
+    }
+    void press(int button = wxMOUSE_BTN_LEFT) {
+        simulator.MouseDown(button);
+        pumpEvents(120);
+    }
+    void release(int button = wxMOUSE_BTN_LEFT) {
+        simulator.MouseUp(button);
+        pumpEvents(120);
+    }
+    void click(const wxPoint& screen) {
+        moveTo(screen);
+        press();
+        release();
+    }
+
+private:
+    wxUIActionSimulator simulator;
+};
+
+void attachMap(uint16_t width, uint16_t height) {
+    frame().map.resize(width, height);
+    CaptureStdout quiet;
+    frame().mapEditor.setMap(&frame().map);
+}
+
+} // namespace
+
+TEST(MainWindow, StartupWritesTheImagesThenOkThenTheBrush) {
+    std::string expected;
+    for (int value = 0; value < 30; ++value)
+        if (!tileFileName(value).empty())
+            expected += "./medias/cases/" + tileFileName(value) + "\n";
+    expected += "ok\nbrush 5 selected\n";
+    EXPECT_EQ(startupOutput, expected);
+}
+
+TEST(MainWindow, InitialStateOfTheWindow) {
+    EXPECT_EQ(frame().GetTitle(), "Vortanel Editor");
+    EXPECT_EQ(frame().GetClientSize(), wxSize(640, 480));
+    wxMenuBar* bar = frame().GetMenuBar();
+    ASSERT_EQ(bar->GetMenuCount(), 4u);
+    const char* titles[] = {"&Fichier", "&Edition", "&Carte", "?"};
+    for (size_t i = 0; i < 4; ++i)
+        EXPECT_EQ(bar->GetMenuLabel(i), titles[i]);
+    struct Item {
+        int id;
+        wxString label;
+        bool enabled;
+    } items[] = {
+        {kNewId, "&Nouveau", true},
+        {kOpenId, "&Ouvrir", true},
+        {kSaveId, "Enregistrer", false},
+        {kSaveAsId, "Enregistrer sous ...", false},
+        {kQuitId, "Quitter", true},
+        {kClearMapId, "Vider la carte", true},
+        {kFillWithDirtId, "Remplir de terre", true},
+        {kFillEmptyWithDirtId, "Remplir le vide de terre", true},
+        {kPropertiesId, wxString::FromUTF8("Modifier des propriétés"), false},
+        {kAboutId, "A propos", true},
+    };
+    for (const Item& item : items) {
+        wxMenuItem* menuItem = bar->FindItem(item.id);
+        ASSERT_NE(menuItem, nullptr) << item.id;
+        EXPECT_EQ(menuItem->GetItemLabel(), item.label);
+        EXPECT_EQ(menuItem->IsEnabled(), item.enabled) << item.id;
+    }
+    wxToolBar* tools = frame().GetToolBar();
+    ASSERT_EQ(tools, frame().toolBar);
+    EXPECT_TRUE(tools->GetToolEnabled(kBrushToolId));
+    EXPECT_TRUE(tools->GetToolState(kBrushToolId));
+    EXPECT_TRUE(tools->GetToolEnabled(kSelectionToolId));
+    EXPECT_FALSE(tools->GetToolEnabled(kPropertiesToolId));
+    EXPECT_EQ(frame().mapEditor.tool, 0);
+    EXPECT_EQ(frame().mapEditor.brush, 5);
+    EXPECT_TRUE(frame().waitLeftRelease);
+}
+
+TEST(MainWindow, OnlyTheDrawingPanelGrows) {
+    const wxPoint paletteAt = frame().palette[13]->GetPosition();
+    const wxSize panel = frame().sdlPanel->GetSize();
+    frame().SetClientSize(900, 600);
+    pumpEvents(300);
+    EXPECT_EQ(frame().palette[13]->GetPosition(), paletteAt);
+    EXPECT_EQ(frame().sdlPanel->GetSize(), panel + wxSize(260, 120));
+    const wxSize now = frame().sdlPanel->GetSize();
+    ASSERT_NE(frame().sdlPanel->surface, nullptr);
+    EXPECT_EQ(frame().sdlPanel->surface->w, SDLPanel::surfaceSide(now.x));
+    EXPECT_EQ(frame().sdlPanel->surface->h, SDLPanel::surfaceSide(now.y));
+}
+
+TEST(MainWindow, SurfaceSidesAreRoundedDownToFourPlusFour) {
+    const std::pair<int, int> sides[] = {{640, 644}, {641, 644}, {643, 644}, {644, 648}, {0, 4}, {480, 484}};
+    for (auto [panel, surface] : sides)
+        EXPECT_EQ(SDLPanel::surfaceSide(panel), surface) << panel;
+}
+
+TEST(MainWindow, ToolClicksChooseTheTool) {
+    CaptureStdout trace;
+    sendCommand(kSelectionToolId);
+    EXPECT_EQ(trace.text(), "tool 1 selected\n");
+    EXPECT_EQ(frame().mapEditor.tool, 1);
+    trace.clear();
+    sendCommand(kBrushToolId);
+    EXPECT_EQ(trace.text(), "tool 0 selected\n");
+    EXPECT_EQ(frame().mapEditor.tool, 0);
+}
+
+TEST(MainWindow, ReleasingOverAPaletteEntrySelectsIt) {
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    PaletteEntry** palette = frame().palette;
+    EXPECT_EQ(palette[0]->GetBackgroundColour(), highlight);
+    Mouse mouse;
+    CaptureStdout trace;
+    mouse.moveTo(palette[3]->GetScreenRect().GetPosition() + wxPoint(27, 27));
+    mouse.press();
+    EXPECT_EQ(trace.text(), "") << "pressing selects nothing";
+    EXPECT_EQ(frame().paletteIndex, 0);
+    mouse.release();
+    EXPECT_EQ(trace.text(), "brush 3 selected\n");
+    EXPECT_EQ(frame().paletteIndex, 3);
+    EXPECT_EQ(frame().mapEditor.brush, 3);
+    EXPECT_EQ(palette[3]->GetBackgroundColour(), highlight);
+    EXPECT_NE(palette[0]->GetBackgroundColour(), highlight);
+
+    trace.clear();
+    mouse.click(palette[2]->GetScreenRect().GetPosition() + wxPoint(27, 27));
+    EXPECT_EQ(trace.text(), "brush 2 selected\n") << "the red diamond entry paints random diamonds";
+    trace.clear();
+    mouse.moveTo(palette[5]->GetScreenRect().GetPosition() + wxPoint(27, 27));
+    mouse.press(wxMOUSE_BTN_RIGHT);
+    mouse.release(wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(trace.text(), "") << "the right button does nothing";
+    int highlighted = 0;
+    for (int i = 0; i < kPaletteSize; ++i)
+        highlighted += palette[i]->GetBackgroundColour() == highlight;
+    EXPECT_EQ(highlighted, 1);
+}
+
+TEST(MainWindow, TheMousePaintsAndPansOverTheDrawingPanel) {
+    attachMap(12, 9);
+    frame().mapEditor.setBrush(9);
+    Mouse mouse;
+    mouse.moveTo(panelPoint(300, 300)); // a motion with the button up clears waitLeftRelease
+    EXPECT_FALSE(frame().waitLeftRelease);
+    CaptureStdout trace;
+    mouse.click(panelPoint(2 * 48 + 24, 48 + 24));
+    EXPECT_EQ(frame().map.cells[2][1], 9);
+    EXPECT_NE(trace.text().find("mouse : 120, 72 left\n"), std::string::npos) << trace.text();
+
+    mouse.moveTo(panelPoint(300, 200));
+    mouse.press(wxMOUSE_BTN_RIGHT);
+    mouse.moveTo(panelPoint(270, 180));
+    mouse.release(wxMOUSE_BTN_RIGHT);
+    EXPECT_EQ(frame().viewOffset.x, 30);
+    EXPECT_EQ(frame().viewOffset.y, 20);
+
+    sendCommand(kSelectionToolId);
+    mouse.click(panelPoint(5 * 48 + 10, 5 * 48 + 10));
+    EXPECT_EQ(frame().map.cells[5][5], 0) << "the selection tool does not paint";
+}
+
+TEST(MainWindow, WaitLeftReleaseHoldsTheLeftButtonBack) {
+    attachMap(10, 10);
+    frame().mapEditor.setBrush(4);
+    Mouse mouse;
+    mouse.moveTo(panelPoint(4 * 48 + 20, 4 * 48 + 20));
+    frame().waitLeftRelease = true;
+    mouse.press();
+    mouse.moveTo(panelPoint(4 * 48 + 25, 4 * 48 + 25));
+    EXPECT_EQ(frame().map.cells[4][4], 0) << "held back until a release is seen";
+    EXPECT_TRUE(frame().waitLeftRelease);
+    mouse.release();
+    EXPECT_FALSE(frame().waitLeftRelease);
+    mouse.press();
+    mouse.release();
+    EXPECT_EQ(frame().map.cells[4][4], 4);
+}
+
+TEST(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
+    attachMap(6, 4);
+    const int32_t values[] = {5, 3, 22, 27, 16, 8};
+    for (int i = 0; i < 6; ++i)
+        frame().map.cells[i][i % 4] = values[i];
+    Mouse mouse;
+    mouse.click(frame().palette[7]->GetScreenRect().GetPosition() + wxPoint(27, 27));
+    pumpEvents(500);
+
+    const std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/vortanel-screen-" + std::to_string(getpid()) + ".png";
+    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
+    wxImage screen(shot, wxBITMAP_TYPE_PNG);
+    std::remove(shot.c_str());
+    ASSERT_TRUE(screen.IsOk());
+
+    // The panel on screen shows its surface pixel for pixel, and the surface holds the tiles
+    // where the rendering tests say.
+    const SDL_Surface* surface = frame().sdlPanel->surface;
+    ASSERT_NE(surface, nullptr);
+    const wxPoint origin = frame().sdlPanel->GetScreenPosition();
+    int compared = 0, mismatched = 0;
+    for (int i = 0; i < 6; ++i) {
+        const int cellX = i * 48, cellY = (i % 4) * 48;
+        for (int y = cellY + 2; y < cellY + 46; y += 3)
+            for (int x = cellX + 2; x < cellX + 46; x += 3) {
+                const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
+                const int sx = origin.x + x, sy = origin.y + y;
+                ++compared;
+                mismatched += screen.GetRed(sx, sy) != p[0] || screen.GetGreen(sx, sy) != p[1] ||
+                              screen.GetBlue(sx, sy) != p[2];
+            }
+    }
+    EXPECT_EQ(mismatched, 0) << "of " << compared;
+    // The monster at cell (4, 0) is not black there.
+    const uint8_t* monster = static_cast<const uint8_t*>(surface->pixels) + 24 * surface->pitch + (4 * 48 + 24) * 3;
+    EXPECT_GT(monster[0] + monster[1] + monster[2], 60);
+
+    const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
+    const wxRect entry = frame().palette[7]->GetScreenRect();
+    const wxPoint band = entry.GetPosition() + wxPoint(6, 6); // a transparent corner of the picture
+    EXPECT_EQ(wxColour(screen.GetRed(band.x, band.y), screen.GetGreen(band.x, band.y),
+                       screen.GetBlue(band.x, band.y)),
+              highlight);
+}
