@@ -77,6 +77,11 @@ void mapProperties::buildLayout(bool editMode) {
     confirmButton->Bind(wxEVT_BUTTON, &mapProperties::onConfirm, this);
     cancelButton->Bind(wxEVT_BUTTON, &mapProperties::onCancel, this);
     SetSizer(root);
+    // The 366 x 225 layout was made for smaller widgets than GTK 3 draws: grow as much as
+    // needed to keep the buttons on the dialog, never shrink.
+    wxSize size = GetSize();
+    size.IncTo(root->ComputeFittingWindowSize(this));
+    SetSize(size);
     Layout();
 }
 

@@ -67,7 +67,13 @@ TEST(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), utf8("Créer"));
                       EXPECT_EQ(dialog->GetTitle(), utf8("Propriétés de la carte"));
-                      EXPECT_EQ(dialog->GetSize(), wxSize(366, 225));
+                      EXPECT_GE(dialog->GetSize().x, 366);
+                      EXPECT_GE(dialog->GetSize().y, 225);
+                      // Every control lies inside the dialog.
+                      const wxRect inside(dialog->GetClientSize());
+                      for (wxWindow* control : {(wxWindow*)dialog->confirmButton, (wxWindow*)dialog->cancelButton,
+                                                (wxWindow*)dialog->goalText})
+                          EXPECT_TRUE(inside.Contains(control->GetRect())) << control->GetLabel();
                       EXPECT_EQ(dialog->nameText->GetValue(), "Sans Nom");
                       return confirm(dialog);
                   }));
