@@ -12,6 +12,7 @@
 namespace {
 
 constexpr unsigned kCellWidth = 7; // the longest code, "Avatar1"
+constexpr char kDataMark[] = "DATA";
 
 // What TinyXML's SaveFile would write, kept in memory.
 bool printDocument(const TiXmlDocument& document, std::string& printed) {
@@ -85,8 +86,11 @@ bool Map::save(const std::string& fileName) const {
     mapElement->SetAttribute("ReadOnly", readOnly);
     document.LinkEndChild(mapElement);
 
+    // The grid is left out of the printed document and put in afterwards: the printer would
+    // turn its line feeds and quotes into references that the rewrite pass turns back, so
+    // the result is the same bytes, without encoding and copying megabytes several times.
     TiXmlElement* data = new TiXmlElement("Data");
-    data->LinkEndChild(new TiXmlText(dataText()));
+    data->LinkEndChild(new TiXmlText(kDataMark));
     mapElement->LinkEndChild(data);
 
     TiXmlElement* gateways = new TiXmlElement("Gateways");
@@ -100,5 +104,15 @@ bool Map::save(const std::string& fileName) const {
     std::string printed;
     if (!printDocument(document, printed))
         return false;
-    return writeFileAtomically(fileName, unescapeMapText(std::move(printed)));
+    const std::string skeleton = unescapeMapText(std::move(printed));
+    // Unique: a name or other text cannot print "<Data>" unescaped.
+    const std::string markedData = std::string("<Data>") + kDataMark + "</Data>";
+    const size_t at = skeleton.find(markedData) + std::strlen("<Data>");
+    const std::string grid = dataText();
+    std::string content;
+    content.reserve(skeleton.size() + grid.size());
+    content.append(skeleton, 0, at);
+    content += grid;
+    content.append(skeleton, at + std::strlen(kDataMark), std::string::npos);
+    return writeFileAtomically(fileName, content);
 }

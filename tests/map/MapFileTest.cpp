@@ -2,6 +2,9 @@
 #include "Map.h"
 #include "MapLimits.h"
 #include "TempFolder.h"
+#include "TextHelpers.h"
+
+#include <tinyxml.h>
 
 #include <cstdlib>
 #include <filesystem>
@@ -349,4 +352,45 @@ TEST(MapFile, SaveKeepsPermissionsAndFollowsLinks) {
     Map back;
     back.load(path);
     EXPECT_EQ(back.name, "via link");
+}
+
+// The writer puts the grid into the printed document afterwards; the bytes must be those of
+// TinyXML printing the whole document and the rewrite pass turning references back.
+TEST(MapFile, SavedBytesAreThePrintersOutputRewritten) {
+    std::mt19937 random(3);
+    TempFolder folder;
+    for (const std::string name : {"DATA", "<Data>DATA</Data>", "a\"b'c&#x0A;", "\xE9t\xE9"}) {
+        Map map;
+        map.name = name;
+        map.resize(random() % 9, random() % 9);
+        for (auto& column : map.cells)
+            for (int32_t& cell : column)
+                cell = static_cast<int32_t>(random() % 30);
+        map.gatewayX = -2;
+        map.gatewayY = 7;
+
+        TiXmlDocument document;
+        TiXmlElement* root = new TiXmlElement("Map");
+        root->SetAttribute("Name", map.name);
+        root->SetAttribute("Width", map.width);
+        root->SetAttribute("Height", map.height);
+        root->SetAttribute("ReadOnly", map.readOnly);
+        document.LinkEndChild(root);
+        TiXmlElement* data = new TiXmlElement("Data");
+        data->LinkEndChild(new TiXmlText(map.dataText()));
+        root->LinkEndChild(data);
+        TiXmlElement* gateways = new TiXmlElement("Gateways");
+        gateways->SetAttribute("Nbr", 1);
+        gateways->LinkEndChild(new TiXmlText("\"-2,7\""));
+        root->LinkEndChild(gateways);
+        for (const char* difficulty : {"Easy", "Medium", "Hard"})
+            root->LinkEndChild(map.infosElement(difficulty));
+        const std::string reference = folder.file("reference.xml");
+        ASSERT_TRUE(document.SaveFile(reference));
+        const std::string expected =
+            replaceAll(replaceAll(readFile(reference), "&#x0A;", "\n"), "&quot;", "\"");
+
+        ASSERT_TRUE(map.save(folder.file("saved.xml")));
+        EXPECT_EQ(readFile(folder.file("saved.xml")), expected) << name;
+    }
 }

@@ -1,0 +1,157 @@
+// Speed of Map::load and Map::save against bare TinyXML on the same files, and the peak
+// heap use of loading a 1000 x 1000 map against the file's size.
+#include "Map.h"
+#include "RatioReporter.h"
+
+#include <atomic>
+#include <cstdlib>
+#include <filesystem>
+#include <malloc.h>
+#include <new>
+#include <tinyxml.h>
+#include <unistd.h>
+
+// Counting every allocation of the process gives the peak heap use of a load, TinyXML's
+// document included.
+namespace {
+std::atomic<size_t> heapInUse{0}, heapPeak{0};
+void* countedAllocation(size_t size) {
+    void* p = std::malloc(size ? size : 1);
+    if (p == nullptr)
+        throw std::bad_alloc();
+    size_t now = heapInUse += malloc_usable_size(p);
+    size_t peak = heapPeak.load();
+    while (now > peak && !heapPeak.compare_exchange_weak(peak, now)) {
+    }
+    return p;
+}
+void countedRelease(void* p) {
+    if (p != nullptr) {
+        heapInUse -= malloc_usable_size(p);
+        std::free(p);
+    }
+}
+} // namespace
+void* operator new(size_t size) { return countedAllocation(size); }
+void* operator new[](size_t size) { return countedAllocation(size); }
+void operator delete(void* p) noexcept { countedRelease(p); }
+void operator delete[](void* p) noexcept { countedRelease(p); }
+void operator delete(void* p, size_t) noexcept { countedRelease(p); }
+void operator delete[](void* p, size_t) noexcept { countedRelease(p); }
+
+namespace {
+
+std::string folder;
+std::string bigFile, smallFile;
+
+Map mixedMap(uint16_t width, uint16_t height) {
+    static const int32_t kinds[] = {0, 1, 1, 1, 3, 4, 5, 6, 7, 8, 9, 16, 17, 20, 21, 22, 25, 28};
+    Map map;
+    map.name = "Banc d'essai";
+    map.resize(width, height);
+    for (int x = 0; x < width; ++x)
+        for (int y = 0; y < height; ++y)
+            map.cells[x][y] = kinds[(x * 7 + y * 13 + x * y) % 18];
+    map.diamondGoal = 50;
+    return map;
+}
+
+// The document Map::save builds, for the bare SaveFile baseline.
+void buildDocument(const Map& map, TiXmlDocument& document) {
+    TiXmlElement* root = new TiXmlElement("Map");
+    root->SetAttribute("Name", map.name);
+    root->SetAttribute("Width", map.width);
+    root->SetAttribute("Height", map.height);
+    root->SetAttribute("ReadOnly", map.readOnly);
+    document.LinkEndChild(root);
+    TiXmlElement* data = new TiXmlElement("Data");
+    data->LinkEndChild(new TiXmlText(map.dataText()));
+    root->LinkEndChild(data);
+    TiXmlElement* gateways = new TiXmlElement("Gateways");
+    gateways->SetAttribute("Nbr", 1);
+    gateways->LinkEndChild(new TiXmlText("\"0,0\""));
+    root->LinkEndChild(gateways);
+    for (const char* difficulty : {"Easy", "Medium", "Hard"})
+        root->LinkEndChild(map.infosElement(difficulty));
+}
+
+const std::string& fileFor(int which) { return which ? bigFile : smallFile; }
+
+void TinyXmlLoadFile(benchmark::State& state) {
+    for (auto _ : state) {
+        TiXmlDocument document(fileFor(state.range(0)));
+        benchmark::DoNotOptimize(document.LoadFile());
+    }
+}
+
+void MapLoad(benchmark::State& state) {
+    for (auto _ : state) {
+        Map map;
+        map.load(fileFor(state.range(0)));
+        benchmark::DoNotOptimize(map.cells.data());
+    }
+}
+
+void TinyXmlSaveFile(benchmark::State& state) {
+    Map map;
+    map.load(fileFor(state.range(0)));
+    TiXmlDocument document;
+    buildDocument(map, document);
+    const std::string path = folder + "/bare.xml";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(document.SaveFile(path));
+}
+
+void MapSave(benchmark::State& state) {
+    Map map;
+    map.load(fileFor(state.range(0)));
+    const std::string path = folder + "/saved.xml";
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.save(path));
+}
+
+BENCHMARK(TinyXmlLoadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TinyXmlSaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+
+} // namespace
+
+int main(int argc, char** argv) {
+    char pattern[] = "/tmp/vortanel-bench-XXXXXX";
+    if (mkdtemp(pattern) == nullptr)
+        return 1;
+    folder = pattern;
+    bigFile = folder + "/big.xml";
+    smallFile = folder + "/small.xml";
+    Map big = mixedMap(1000, 1000);
+    Map small = mixedMap(3, 2);
+    if (!big.save(bigFile) || !small.save(smallFile))
+        return 1;
+    const auto fileSize = std::filesystem::file_size(bigFile);
+
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bool met = reporter.printRatios({
+        {"MapLoad/0", "TinyXmlLoadFile/0", "load, small example / bare LoadFile", 1.5},
+        {"MapLoad/1", "TinyXmlLoadFile/1", "load, 1000 x 1000 / bare LoadFile", 1.5},
+        {"MapSave/0", "TinyXmlSaveFile/0", "save, small example / bare SaveFile", 2.0},
+        {"MapSave/1", "TinyXmlSaveFile/1", "save, 1000 x 1000 / bare SaveFile", 2.0},
+    });
+
+    {
+        Map map;
+        heapPeak = heapInUse.load();
+        const size_t before = heapInUse;
+        map.load(bigFile);
+        const double ratio = double(heapPeak - before) / double(fileSize);
+        std::printf("%-52s %8.2f %8.2f %s\n", "peak heap while loading 1000 x 1000 / file size",
+                    ratio, 4.0, ratio <= 4.0 ? "ok" : "OVER");
+        std::printf("(file: %.1f MB, peak: %.1f MB)\n", fileSize / 1e6,
+                    (heapPeak - before) / 1e6);
+        met = met && ratio <= 4.0;
+    }
+    std::filesystem::remove_all(folder);
+    return met ? 0 : 2;
+}

@@ -1,0 +1,18 @@
+#!/usr/bin/env bash
+# "cmake --install" to a fresh prefix gives the program, its images and a desktop entry that
+# starts it in the folder holding "medias/cases/".
+set -euo pipefail
+build=$1
+prefix=$(mktemp -d)
+trap 'rm -rf "$prefix"' EXIT
+cmake --install "$build" --prefix "$prefix" >/dev/null
+fail() { echo "FAIL: $*" >&2; exit 1; }
+[ -x "$prefix/bin/vortanel-editor" ] || fail "no program"
+data=$prefix/share/vortanel-editor
+count=$(find "$data/medias/cases" -name '*.png' | wc -l)
+[ "$count" -eq 21 ] || fail "$count images instead of 21"
+[ -f "$data/medias/cases/pinceau 2.png" ] || fail "toolbar image missing"
+entry=$prefix/share/applications/vortanel-editor.desktop
+grep -qx "Exec=$prefix/bin/vortanel-editor" "$entry" || fail "Exec does not name the program"
+grep -qx "Path=$data" "$entry" || fail "Path is not the images' folder"
+echo "install: passed"
