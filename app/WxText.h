@@ -7,7 +7,9 @@
 
 // An interface text written in UTF-8 in the source (narrow literals with accents would
 // otherwise become empty wxStrings).
-inline wxString fr(const char* utf8) { return wxString::FromUTF8(utf8); }
+inline wxString fr(const char* utf8) {
+    return wxString::FromUTF8(utf8);
+}
 
 wxString fromLatin1(const std::string& bytes);
 // False when the text holds a character that ISO-8859-1 cannot store.

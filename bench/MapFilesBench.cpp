@@ -32,12 +32,24 @@ void countedRelease(void* p) {
     }
 }
 } // namespace
-void* operator new(size_t size) { return countedAllocation(size); }
-void* operator new[](size_t size) { return countedAllocation(size); }
-void operator delete(void* p) noexcept { countedRelease(p); }
-void operator delete[](void* p) noexcept { countedRelease(p); }
-void operator delete(void* p, size_t) noexcept { countedRelease(p); }
-void operator delete[](void* p, size_t) noexcept { countedRelease(p); }
+void* operator new(size_t size) {
+    return countedAllocation(size);
+}
+void* operator new[](size_t size) {
+    return countedAllocation(size);
+}
+void operator delete(void* p) noexcept {
+    countedRelease(p);
+}
+void operator delete[](void* p) noexcept {
+    countedRelease(p);
+}
+void operator delete(void* p, size_t) noexcept {
+    countedRelease(p);
+}
+void operator delete[](void* p, size_t) noexcept {
+    countedRelease(p);
+}
 
 namespace {
 
@@ -75,7 +87,9 @@ void buildDocument(const Map& map, TiXmlDocument& document) {
         root->LinkEndChild(map.infosElement(difficulty));
 }
 
-const std::string& fileFor(int which) { return which ? bigFile : smallFile; }
+const std::string& fileFor(int which) {
+    return which ? bigFile : smallFile;
+}
 
 void TinyXmlLoadFile(benchmark::State& state) {
     for (auto _ : state) {
@@ -148,8 +162,7 @@ int main(int argc, char** argv) {
         const double ratio = double(heapPeak - before) / double(fileSize);
         std::printf("%-52s %8.2f %8.2f %s\n", "peak heap while loading 1000 x 1000 / file size",
                     ratio, 4.0, ratio <= 4.0 ? "ok" : "OVER");
-        std::printf("(file: %.1f MB, peak: %.1f MB)\n", fileSize / 1e6,
-                    (heapPeak - before) / 1e6);
+        std::printf("(file: %.1f MB, peak: %.1f MB)\n", fileSize / 1e6, (heapPeak - before) / 1e6);
         met = met && ratio <= 4.0;
     }
     std::filesystem::remove_all(folder);

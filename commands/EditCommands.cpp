@@ -19,5 +19,6 @@ void mainFrame::onFillWithDirt(wxCommandEvent&) {
 }
 
 void mainFrame::onFillEmptyWithDirt(wxCommandEvent&) {
-    changeEveryCell(map, [](int32_t cell) { return cell == kEmptyCell ? int32_t(kDirtCell) : cell; });
+    changeEveryCell(map,
+                    [](int32_t cell) { return cell == kEmptyCell ? int32_t(kDirtCell) : cell; });
 }

@@ -11,7 +11,9 @@ void mainFrame::confirmQuit() {
         Destroy();
 }
 
-void mainFrame::onQuit(wxCommandEvent&) { confirmQuit(); }
+void mainFrame::onQuit(wxCommandEvent&) {
+    confirmQuit();
+}
 
 void mainFrame::onClose(wxCloseEvent& event) {
     // A close that cannot be refused (the session ends) is obeyed at once.

@@ -19,14 +19,14 @@ uint16_t fieldNumber(const wxTextCtrl* field) {
 } // namespace
 
 mapProperties::mapProperties(wxWindow* parent)
-    : wxDialog(parent, wxID_ANY, fr("Propriétés de la carte"), wxDefaultPosition,
-               wxSize(366, 225), wxDEFAULT_DIALOG_STYLE) {
+    : wxDialog(parent, wxID_ANY, fr("Propriétés de la carte"), wxDefaultPosition, wxSize(366, 225),
+               wxDEFAULT_DIALOG_STYLE) {
     buildLayout(false);
 }
 
 mapProperties::mapProperties(wxWindow* parent, Map* map)
-    : wxDialog(parent, wxID_ANY, fr("Propriétés de la carte"), wxDefaultPosition,
-               wxSize(366, 225), wxDEFAULT_DIALOG_STYLE),
+    : wxDialog(parent, wxID_ANY, fr("Propriétés de la carte"), wxDefaultPosition, wxSize(366, 225),
+               wxDEFAULT_DIALOG_STYLE),
       targetMap(map) {
     buildLayout(true);
     nameText->SetValue(fromLatin1(map->name));
@@ -118,4 +118,6 @@ bool mapProperties::apply() {
     return true;
 }
 
-void mapProperties::onCancel(wxCommandEvent&) { EndModal(0); }
+void mapProperties::onCancel(wxCommandEvent&) {
+    EndModal(0);
+}

@@ -11,7 +11,9 @@ const char* const kCodes[kCellValueCount] = {
 };
 } // namespace
 
-const char* cellCode(int32_t value) { return kCodes[value]; }
+const char* cellCode(int32_t value) {
+    return kCodes[value];
+}
 
 int32_t cellValueOfCode(const char* code, size_t length) {
     // Called once per cell of a loaded map: compare lengths before bytes.
@@ -29,4 +31,6 @@ int32_t cellValueOfCode(const char* code, size_t length) {
     return -1;
 }
 
-int32_t randomDiamond() { return kFirstDiamondCell + std::rand() % 5; }
+int32_t randomDiamond() {
+    return kFirstDiamondCell + std::rand() % 5;
+}

@@ -22,7 +22,9 @@ const char* textOf(TiXmlHandle handle) {
     return element ? element->GetText() : nullptr;
 }
 
-bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 } // namespace
 

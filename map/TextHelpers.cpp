@@ -2,11 +2,14 @@
 
 #include <cstring>
 
-std::string spaces(unsigned count) { return std::string(count, ' '); }
+std::string spaces(unsigned count) {
+    return std::string(count, ' ');
+}
 
 std::string intToString(int32_t value) {
     // Work on the magnitude as unsigned so that INT32_MIN needs no special case.
-    uint32_t magnitude = value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
+    uint32_t magnitude =
+        value < 0 ? 0u - static_cast<uint32_t>(value) : static_cast<uint32_t>(value);
     char digits[12];
     int length = 0;
     do {
@@ -22,11 +25,17 @@ std::string intToString(int32_t value) {
     return result;
 }
 
-std::string operator+(const std::string& text, int32_t value) { return text + intToString(value); }
+std::string operator+(const std::string& text, int32_t value) {
+    return text + intToString(value);
+}
 
-std::string operator+(int32_t value, const std::string& text) { return intToString(value) + text; }
+std::string operator+(int32_t value, const std::string& text) {
+    return intToString(value) + text;
+}
 
-static bool isBlank(char c) { return c == ' ' || c == '\t' || c == '\n' || c == '\r'; }
+static bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
 
 std::string trim(std::string text) {
     size_t first = 0;

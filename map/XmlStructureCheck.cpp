@@ -5,9 +5,15 @@
 
 namespace {
 
-bool isWhiteSpace(unsigned char c) { return c == ' ' || (c >= '\t' && c <= '\r'); }
-bool isAlpha(unsigned char c) { return c >= 127 || static_cast<unsigned>((c | 0x20) - 'a') < 26u; }
-bool isAlphaNum(unsigned char c) { return isAlpha(c) || (c >= '0' && c <= '9'); }
+bool isWhiteSpace(unsigned char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+bool isAlpha(unsigned char c) {
+    return c >= 127 || static_cast<unsigned>((c | 0x20) - 'a') < 26u;
+}
+bool isAlphaNum(unsigned char c) {
+    return isAlpha(c) || (c >= '0' && c <= '9');
+}
 bool isNameChar(unsigned char c) {
     return isAlphaNum(c) || c == '_' || c == '-' || c == '.' || c == ':';
 }

@@ -33,9 +33,9 @@ bool MapEditor::prepareBlocks(const SDL_Surface* target) {
         if (tile != nullptr && (tile->w != kTileSize || tile->h != kTileSize))
             return false;
 
-    SDL_Surface* cell = SDL_CreateRGBSurface(SDL_SWSURFACE, kTileSize, kTileSize,
-                                             format.BitsPerPixel, format.Rmask, format.Gmask,
-                                             format.Bmask, format.Amask);
+    SDL_Surface* cell =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, kTileSize, kTileSize, format.BitsPerPixel, format.Rmask,
+                             format.Gmask, format.Bmask, format.Amask);
     if (cell == nullptr)
         return false;
     const size_t rowBytes = static_cast<size_t>(kTileSize) * format.BytesPerPixel;

@@ -9,20 +9,15 @@
 
 wxIMPLEMENT_CLASS(SDLPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(SDLPanel, wxPanel)
-    EVT_PAINT(SDLPanel::handlePaint)
-    EVT_ERASE_BACKGROUND(SDLPanel::handleEraseBackground)
-    EVT_IDLE(SDLPanel::handleIdle)
-    EVT_LEFT_DOWN(SDLPanel::handleMouse)
-    EVT_LEFT_UP(SDLPanel::handleMouse)
-    EVT_RIGHT_DOWN(SDLPanel::handleMouse)
-    EVT_RIGHT_UP(SDLPanel::handleMouse)
-    EVT_MOTION(SDLPanel::handleMouse)
-wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SDLPanel, wxPanel) EVT_PAINT(SDLPanel::handlePaint)
+    EVT_ERASE_BACKGROUND(SDLPanel::handleEraseBackground) EVT_IDLE(SDLPanel::handleIdle)
+        EVT_LEFT_DOWN(SDLPanel::handleMouse) EVT_LEFT_UP(SDLPanel::handleMouse)
+            EVT_RIGHT_DOWN(SDLPanel::handleMouse) EVT_RIGHT_UP(SDLPanel::handleMouse)
+                EVT_MOTION(SDLPanel::handleMouse) wxEND_EVENT_TABLE()
 
-namespace {
-constexpr int kPanelId = 10001;
-constexpr int kRedrawPauseMs = 33;
+                    namespace {
+    constexpr int kPanelId = 10001;
+    constexpr int kRedrawPauseMs = 33;
 } // namespace
 
 SDLPanel::SDLPanel(wxWindow* parent, MapEditor* mapEditor, bool* waitFlag)

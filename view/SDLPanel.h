@@ -15,8 +15,8 @@ public:
     int16_t mousePos[2] = {0, 0};   // x then y of the last mouse event
     bool leftDown = false;
     bool rightDown = false;
-    MapEditor* editor;      // not owned
-    bool* waitLeftRelease;  // the main window's flag, not owned
+    MapEditor* editor;     // not owned
+    bool* waitLeftRelease; // the main window's flag, not owned
 
     SDLPanel(wxWindow* parent, MapEditor* editor, bool* waitLeftRelease);
     ~SDLPanel() override;

@@ -3,9 +3,9 @@
 #include "TempFolder.h"
 
 #include <filesystem>
+#include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
-#include <wx/button.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 
@@ -31,9 +31,13 @@ private:
     int answer_;
 };
 
-wxString utf8(const char* text) { return wxString::FromUTF8(text); }
+wxString utf8(const char* text) {
+    return wxString::FromUTF8(text);
+}
 
-int confirm(mapProperties* dialog) { return dialog->apply() ? 1 : 0; }
+int confirm(mapProperties* dialog) {
+    return dialog->apply() ? 1 : 0;
+}
 
 // Answers the properties dialog after filling its four fields.
 std::function<int(mapProperties*)> fill(const char* name, const char* width, const char* height,
@@ -71,8 +75,9 @@ TEST(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
                       EXPECT_GE(dialog->GetSize().y, 225);
                       // Every control lies inside the dialog.
                       const wxRect inside(dialog->GetClientSize());
-                      for (wxWindow* control : {(wxWindow*)dialog->confirmButton, (wxWindow*)dialog->cancelButton,
-                                                (wxWindow*)dialog->goalText})
+                      for (wxWindow* control :
+                           {(wxWindow*)dialog->confirmButton, (wxWindow*)dialog->cancelButton,
+                            (wxWindow*)dialog->goalText})
                           EXPECT_TRUE(inside.Contains(control->GetRect())) << control->GetLabel();
                       EXPECT_EQ(dialog->nameText->GetValue(), "Sans Nom");
                       return confirm(dialog);
@@ -122,24 +127,24 @@ TEST(NewMap, RefusedEntriesKeepTheDialogOpen) {
     frame().map.cells[1][1] = 3;
     CaptureStdout quiet;
     const wxString tooLarge = utf8("La largeur et la hauteur vont de 0 à 4096 cases.");
-    wxTEST_DIALOG(
-        sendCommand(kPropertiesId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
-            dialog->widthText->SetValue("4097");
-            EXPECT_FALSE(dialog->apply());
-            dialog->widthText->SetValue("40");
-            dialog->heightText->SetValue("-1");
-            EXPECT_FALSE(dialog->apply());
-            dialog->heightText->SetValue("20");
-            dialog->nameText->SetValue(utf8("Grotte €"));
-            EXPECT_FALSE(dialog->apply());
-            EXPECT_EQ(frame().map.width, 30) << "nothing applied yet";
-            EXPECT_EQ(frame().map.name, "Sans Nom");
-            dialog->nameText->SetValue(utf8("Grotte ½"));
-            return confirm(dialog);
-        }),
-        ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-        ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-        ExpectMessage("", utf8("Propriétés de la carte"), wxID_OK));
+    wxTEST_DIALOG(sendCommand(kPropertiesId),
+                  wxExpectModal<mapProperties>([](mapProperties* dialog) {
+                      dialog->widthText->SetValue("4097");
+                      EXPECT_FALSE(dialog->apply());
+                      dialog->widthText->SetValue("40");
+                      dialog->heightText->SetValue("-1");
+                      EXPECT_FALSE(dialog->apply());
+                      dialog->heightText->SetValue("20");
+                      dialog->nameText->SetValue(utf8("Grotte €"));
+                      EXPECT_FALSE(dialog->apply());
+                      EXPECT_EQ(frame().map.width, 30) << "nothing applied yet";
+                      EXPECT_EQ(frame().map.name, "Sans Nom");
+                      dialog->nameText->SetValue(utf8("Grotte ½"));
+                      return confirm(dialog);
+                  }),
+                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage("", utf8("Propriétés de la carte"), wxID_OK));
     EXPECT_EQ(frame().map.width, 40);
     EXPECT_EQ(frame().map.name, "Grotte \xBD");
     EXPECT_EQ(frame().map.cells[1][1], 3);
@@ -151,7 +156,8 @@ TEST(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     frame().map.cells[3][4] = 5;
     frame().map.diamondGoal = 0;
     CaptureStdout trace;
-    wxTEST_DIALOG(sendCommand(kPropertiesId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
+    wxTEST_DIALOG(sendCommand(kPropertiesId),
+                  wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), "Modifier");
                       EXPECT_EQ(dialog->widthText->GetValue(), "30");
                       EXPECT_EQ(dialog->heightText->GetValue(), "20");
@@ -165,14 +171,16 @@ TEST(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     EXPECT_EQ(frame().map.cells[35][22], 0);
 
     trace.clear();
-    wxTEST_DIALOG(sendCommand(kPropertiesToolId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
+    wxTEST_DIALOG(sendCommand(kPropertiesToolId),
+                  wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), "Modifier");
                       return 0;
                   }));
     EXPECT_EQ(trace.text(), "ouverture de Sans Nom\n") << "written after a cancel too";
     EXPECT_EQ(frame().map.width, 40);
 
-    wxTEST_DIALOG(sendCommand(kPropertiesToolId), wxExpectModal<mapProperties>(fill("", "10", "10", "3")));
+    wxTEST_DIALOG(sendCommand(kPropertiesToolId),
+                  wxExpectModal<mapProperties>(fill("", "10", "10", "3")));
     EXPECT_EQ(frame().map.width, 10);
     EXPECT_EQ(frame().map.cells[3][4], 5);
     EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - ");
@@ -184,7 +192,8 @@ TEST(WindowTitle, FollowsTheNameAndTheFile) {
         const char* title;
     } cases[] = {
         {"Sans Nom", "", "Vortanel Editor - Sans Nom"},
-        {"Sans Nom", "/tmp/cartes/niveau.xml", "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
+        {"Sans Nom", "/tmp/cartes/niveau.xml",
+         "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
         {"", "/tmp/a.xml", "Vortanel Editor -  - /tmp/a.xml"},
         {"", "", "Vortanel Editor - "},
         {"\xE9t\xE9", "", "Vortanel Editor - été"},
@@ -368,10 +377,12 @@ TEST(QuitAndAbout, AboutShowsTheCredits) {
 
 TEST(QuitAndAbout, QuitAsksAndOnlyYesQuits) {
     const wxString question = utf8("Voulez-vous quitter l'éditeur sans sauvegarder ?");
-    wxTEST_DIALOG(sendCommand(kQuitId), ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));
+    wxTEST_DIALOG(sendCommand(kQuitId),
+                  ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));
     EXPECT_FALSE(wxPendingDelete.Member(&frame()));
     wxTEST_DIALOG(frame().Close(), ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));
     EXPECT_FALSE(wxPendingDelete.Member(&frame())) << "the close box asks the same question";
     wxTEST_DIALOG(frame().Close(), ExpectMessage(question, "Quitter Vortanel Editor", wxID_YES));
-    EXPECT_TRUE(wxPendingDelete.Member(&frame())) << "destroyed once the current events are handled";
+    EXPECT_TRUE(wxPendingDelete.Member(&frame()))
+        << "destroyed once the current events are handled";
 }

@@ -24,8 +24,8 @@ void sendCommand(int id) {
 }
 
 namespace {
-void failOnAssert(const wxString& file, int line, const wxString& function, const wxString& condition,
-                  const wxString& message) {
+void failOnAssert(const wxString& file, int line, const wxString& function,
+                  const wxString& condition, const wxString& message) {
     ADD_FAILURE_AT(file.utf8_string().c_str(), line)
         << "toolkit assertion in " << function.utf8_string() << ": " << condition.utf8_string()
         << " " << message.utf8_string();

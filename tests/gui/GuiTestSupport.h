@@ -29,7 +29,8 @@ public:
 // The properties dialog is answered by a function that fills it in and returns its result.
 template <> class wxExpectModal<mapProperties> : public wxExpectModalBase<mapProperties> {
 public:
-    explicit wxExpectModal(std::function<int(mapProperties*)> answer) : answer_(std::move(answer)) {}
+    explicit wxExpectModal(std::function<int(mapProperties*)> answer)
+        : answer_(std::move(answer)) {}
 
 protected:
     int OnInvoked(mapProperties* dialog) const override { return answer_(dialog); }
@@ -41,7 +42,9 @@ private:
 // What the application wrote to standard output while starting.
 extern std::string startupOutput;
 
-inline mainFrame& frame() { return *wxGetApp().frame; }
+inline mainFrame& frame() {
+    return *wxGetApp().frame;
+}
 
 // Lets the event loop run for about `milliseconds`.
 void pumpEvents(int milliseconds = 150);

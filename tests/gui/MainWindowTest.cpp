@@ -10,7 +10,9 @@
 
 namespace {
 
-wxPoint panelPoint(int x, int y) { return frame().sdlPanel->ClientToScreen(wxPoint(x, y)); }
+wxPoint panelPoint(int x, int y) {
+    return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
+}
 
 // Real mouse input through the X server.
 class Mouse {
@@ -109,7 +111,8 @@ TEST(MainWindow, OnlyTheDrawingPanelGrows) {
 }
 
 TEST(MainWindow, SurfaceSidesAreRoundedDownToFourPlusFour) {
-    const std::pair<int, int> sides[] = {{640, 644}, {641, 644}, {643, 644}, {644, 648}, {0, 4}, {480, 484}};
+    const std::pair<int, int> sides[] = {{640, 644}, {641, 644}, {643, 644},
+                                         {644, 648}, {0, 4},     {480, 484}};
     for (auto [panel, surface] : sides)
         EXPECT_EQ(SDLPanel::surfaceSide(panel), surface) << panel;
 }
@@ -222,7 +225,8 @@ TEST(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
         const int cellX = i * 48, cellY = (i % 4) * 48;
         for (int y = cellY + 2; y < cellY + 46; y += 3)
             for (int x = cellX + 2; x < cellX + 46; x += 3) {
-                const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
+                const uint8_t* p =
+                    static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
                 const int sx = origin.x + x, sy = origin.y + y;
                 ++compared;
                 mismatched += screen.GetRed(sx, sy) != p[0] || screen.GetGreen(sx, sy) != p[1] ||
@@ -231,7 +235,8 @@ TEST(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
     }
     EXPECT_EQ(mismatched, 0) << "of " << compared;
     // The monster at cell (4, 0) is not black there.
-    const uint8_t* monster = static_cast<const uint8_t*>(surface->pixels) + 24 * surface->pitch + (4 * 48 + 24) * 3;
+    const uint8_t* monster =
+        static_cast<const uint8_t*>(surface->pixels) + 24 * surface->pitch + (4 * 48 + 24) * 3;
     EXPECT_GT(monster[0] + monster[1] + monster[2], 60);
 
     const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);

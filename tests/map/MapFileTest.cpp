@@ -96,21 +96,23 @@ TEST(MapFile, SavesEdgeLayouts) {
 
     map.resize(2, 0);
     ASSERT_TRUE(map.save(folder.file("norows.xml")));
-    EXPECT_NE(readFile(folder.file("norows.xml")).find("    <Data>\n</Data>\n"),
-              std::string::npos);
+    EXPECT_NE(readFile(folder.file("norows.xml")).find("    <Data>\n</Data>\n"), std::string::npos);
 }
 
 TEST(MapFile, LoadsTheExampleInEveryAcceptedForm) {
-    const std::string referenced = replaced(
-        replaced(replaced(kExample, "<Data>\n", "<Data>&#x0A;"), "\"\n", "&quot;&#x0A;"), "\n\"",
-        "&#x0A;&quot;");
+    const std::string referenced =
+        replaced(replaced(replaced(kExample, "<Data>\n", "<Data>&#x0A;"), "\"\n", "&quot;&#x0A;"),
+                 "\n\"", "&#x0A;&quot;");
     const std::pair<const char*, std::string> forms[] = {
         {"as written", kExample},
         {"with references", replaced(replaced(kExample, "\"0,0\"", "&quot;0,0&quot;"),
                                      "&#x0A;&quot;", "&#x0A;&quot;")},
         {"data as references", referenced},
         {"CR LF", replaced(kExample, "\n", "\r\n")},
-        {"rows on one line", replaced(kExample, "\"\n\"", "\"\""),},
+        {
+            "rows on one line",
+            replaced(kExample, "\"\n\"", "\"\""),
+        },
         {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kExample},
         {"byte order mark", "\xEF\xBB\xBF" + kExample},
     };
@@ -193,17 +195,19 @@ TEST(MapFile, FilesThatCannotBeUsedLeaveTheMapUntouched) {
         Map map = exampleMap();
         map.gatewayX = 1;
         const std::string expected =
-            c.noMap      ? "impossible de trouver <map ..> dans \"" + path + "\""
-            : c.tooLarge ? "carte trop grande (4096 cases au plus en largeur et en hauteur) dans \"" +
-                               path + "\""
-                         : "impossible d'ouvrir le fichier \"" + path + "\"";
+            c.noMap ? "impossible de trouver <map ..> dans \"" + path + "\""
+            : c.tooLarge
+                ? "carte trop grande (4096 cases au plus en largeur et en hauteur) dans \"" + path +
+                      "\""
+                : "impossible d'ouvrir le fichier \"" + path + "\"";
         EXPECT_EQ(loadError(map, path), expected);
         EXPECT_EQ(map.cells, exampleMap().cells);
         EXPECT_EQ(map.name, "Sans Nom");
         EXPECT_EQ(map.gatewayX, 1);
     }
     Map map;
-    EXPECT_EQ(loadError(map, folder.path()), "impossible d'ouvrir le fichier \"" + folder.path() + "\"");
+    EXPECT_EQ(loadError(map, folder.path()),
+              "impossible d'ouvrir le fichier \"" + folder.path() + "\"");
 }
 
 TEST(MapFile, IncompleteFilesLoadWithDefinedResults) {
@@ -217,24 +221,56 @@ TEST(MapFile, IncompleteFilesLoadWithDefinedResults) {
     } cases[] = {
         {"no attributes, no children", "<Map/>", 0, 0, 0, 0, 0, {}},
         {"no name, no data", mapFile("Width=\"2\" Height=\"1\"", ""), 2, 1, 0, 0, 0, {{5}, {0}}},
-        {"gateway without quotes", mapFile("Width=\"2\" Height=\"1\"", "<Gateways>1,0</Gateways>"),
-         2, 1, 0, 0, 0, {{5}, {0}}},
+        {"gateway without quotes",
+         mapFile("Width=\"2\" Height=\"1\"", "<Gateways>1,0</Gateways>"),
+         2,
+         1,
+         0,
+         0,
+         0,
+         {{5}, {0}}},
         {"gateway without comma",
-         mapFile("Width=\"2\" Height=\"2\"", "<Gateways>\"1\"</Gateways>"), 2, 2, 1, 0, 0,
+         mapFile("Width=\"2\" Height=\"2\"", "<Gateways>\"1\"</Gateways>"),
+         2,
+         2,
+         1,
+         0,
+         0,
          {{0, 0}, {5, 0}}},
         {"gateway outside",
-         mapFile("Width=\"2\" Height=\"1\"",
-                 "<Data>\"., .\"</Data><Gateways>\"7,-2\"</Gateways>"),
-         2, 1, 7, -2, 0, {{1}, {1}}},
+         mapFile("Width=\"2\" Height=\"1\"", "<Data>\"., .\"</Data><Gateways>\"7,-2\"</Gateways>"),
+         2,
+         1,
+         7,
+         -2,
+         0,
+         {{1}, {1}}},
         {"extra rows and cells",
          mapFile("Width=\"1\" Height=\"1\"",
                  "<Data>\"Exit, Stone, M2\"\"StW1\"</Data><Gateways>\"9,9\"</Gateways>"
                  "<Infos><Goals><Goal Gather=\"65537\"/></Goals></Infos>"),
-         1, 1, 9, 9, 1, {{22}}},
-        {"no columns", mapFile("Width=\"0\" Height=\"2\"", "<Data>\"\"\n\"\"</Data>"), 0, 2, 0, 0,
-         0, {}},
-        {"quote left open", mapFile("Width=\"2\" Height=\"1\"", "<Data>\"Stone, M1</Data>"), 2, 1,
-         0, 0, 0, {{5}, {16}}},
+         1,
+         1,
+         9,
+         9,
+         1,
+         {{22}}},
+        {"no columns",
+         mapFile("Width=\"0\" Height=\"2\"", "<Data>\"\"\n\"\"</Data>"),
+         0,
+         2,
+         0,
+         0,
+         0,
+         {}},
+        {"quote left open",
+         mapFile("Width=\"2\" Height=\"1\"", "<Data>\"Stone, M1</Data>"),
+         2,
+         1,
+         0,
+         0,
+         0,
+         {{5}, {16}}},
     };
     TempFolder folder;
     for (const Case& c : cases) {
@@ -254,8 +290,9 @@ TEST(MapFile, IncompleteFilesLoadWithDefinedResults) {
 
 TEST(MapFile, RandomMapsSurviveARoundTrip) {
     std::mt19937 random(7);
-    const std::string names[] = {"Sans Nom", "", "a\"b", "x & y", "<Map>", "l'\xE9t\xE9",
-                                 "&#x41; &quot; &#x0A;", "\xFF\xA0\xC0 \t tab"};
+    const std::string names[] = {
+        "Sans Nom",           "", "a\"b", "x & y", "<Map>", "l'\xE9t\xE9", "&#x41; &quot; &#x0A;",
+        "\xFF\xA0\xC0 \t tab"};
     TempFolder folder;
     for (const std::string& name : names) {
         SCOPED_TRACE(name);

@@ -49,8 +49,8 @@ TEST(TextHelpers, AtoiWrappingReadsLikeAtoi) {
     struct Case {
         const char* text;
         int32_t value;
-    } cases[] = {{"12abc", 12}, {"", 0},   {"abc", 0},       {"  -1", -1},
-                 {"+7", 7},     {"\t42 ", 42}, {"- 3", 0},  {"2147483647", INT32_MAX},
+    } cases[] = {{"12abc", 12},    {"", 0},       {"abc", 0}, {"  -1", -1},
+                 {"+7", 7},        {"\t42 ", 42}, {"- 3", 0}, {"2147483647", INT32_MAX},
                  {"4294967297", 1}};
     for (const Case& c : cases)
         EXPECT_EQ(atoiWrapping(c.text), c.value) << c.text;

@@ -4,7 +4,9 @@
 #include <string>
 
 namespace {
-XmlStructure measure(const std::string& text) { return measureXmlStructure(text.c_str(), text.size()); }
+XmlStructure measure(const std::string& text) {
+    return measureXmlStructure(text.c_str(), text.size());
+}
 std::string repeat(const std::string& piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)

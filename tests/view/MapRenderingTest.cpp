@@ -17,7 +17,8 @@ using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A map holding every tile kind (and 0) in turn.
 Map mixedMap(uint16_t width, uint16_t height) {
-    static const int32_t kinds[] = {0, 1, 3, 4, 5, 6, 7, 8, 9, 16, 17, 20, 21, 22, 25, 26, 27, 28, 29};
+    static const int32_t kinds[] = {0,  1,  3,  4,  5,  6,  7,  8,  9, 16,
+                                    17, 20, 21, 22, 25, 26, 27, 28, 29};
     Map map;
     map.resize(width, height);
     for (int x = 0; x < width; ++x)
@@ -49,7 +50,9 @@ protected:
 
 TEST_F(MapRendering, LoadsEveryImageOfTheTable) {
     for (int value = 0; value < 30; ++value) {
-        const bool named = value <= 9 ? value != 2 : (value >= 16 && value <= 17) || (value >= 20 && value <= 22) || value >= 25;
+        const bool named = value <= 9 ? value != 2
+                                      : (value >= 16 && value <= 17) ||
+                                            (value >= 20 && value <= 22) || value >= 25;
         EXPECT_EQ(editor.tiles[value] != nullptr, named) << value;
         if (named) {
             EXPECT_EQ(editor.tiles[value]->w, 48);
@@ -85,8 +88,8 @@ TEST_F(MapRendering, OneCellMapAtTheCorner) {
 TEST_F(MapRendering, OffsetsPlaceTheMapAndItsFrame) {
     Map map = mixedMap(7, 5);
     const std::pair<int32_t, int32_t> offsets[] = {
-        {0, 0}, {-100, -100}, {-1000, 0}, {0, -1000}, {5, 7}, {47, 48}, {-47, 13}, {200, 100},
-        {1000, 1000}, {-48, -48}, {-592, 0}};
+        {0, 0},    {-100, -100}, {-1000, 0},   {0, -1000}, {5, 7},   {47, 48},
+        {-47, 13}, {200, 100},   {1000, 1000}, {-48, -48}, {-592, 0}};
     for (auto [ox, oy] : offsets)
         expectLikeReference(map, ox, oy);
 
@@ -118,7 +121,8 @@ TEST_F(MapRendering, IndestructibleWallsLookAlike) {
     Surface target(panelSurface(644, 484));
     editor.render(target.get(), 640, 480);
     for (int y = 0; y < 48; ++y)
-        ASSERT_EQ(std::memcmp(pixelAt(target.get(), 0, y), pixelAt(target.get(), 48, y), 48 * 3), 0);
+        ASSERT_EQ(std::memcmp(pixelAt(target.get(), 0, y), pixelAt(target.get(), 48, y), 48 * 3),
+                  0);
 }
 
 TEST_F(MapRendering, TheFarCornerOfTheLargestMapIsReachableAndDrawnRight) {
@@ -155,7 +159,8 @@ TEST(MapRenderingMedia, AMissingImageLeavesItsCellsBlack) {
     std::filesystem::create_directories(folder.file("medias/cases"));
     for (const auto& entry : std::filesystem::directory_iterator("medias/cases"))
         if (entry.path().filename() != "exit.png")
-            std::filesystem::copy(entry.path(), folder.file("medias/cases") / entry.path().filename());
+            std::filesystem::copy(entry.path(),
+                                  folder.file("medias/cases") / entry.path().filename());
     char previous[4096];
     ASSERT_NE(getcwd(previous, sizeof previous), nullptr);
     ASSERT_EQ(chdir(folder.path().c_str()), 0);
@@ -183,7 +188,8 @@ TEST(MapRenderingMedia, ImagesOfAnotherSizeAreDrawnOneByOne) {
     ViewOffset offset{-10, -20};
     MapEditor editor(&offset);
     SDL_FreeSurface(editor.tiles[3]);
-    editor.tiles[3] = SDL_CreateRGBSurface(SDL_SWSURFACE, 70, 30, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    editor.tiles[3] =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 70, 30, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
     SDL_FillRect(editor.tiles[3], nullptr, 0x80FF8040);
     Map map = mixedMap(9, 9);
     map.cells[1][1] = 3;
