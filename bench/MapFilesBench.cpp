@@ -68,25 +68,6 @@ Map mixedMap(uint16_t width, uint16_t height) {
     return map;
 }
 
-// The document Map::save builds, for the bare SaveFile baseline.
-void buildDocument(const Map& map, TiXmlDocument& document) {
-    TiXmlElement* root = new TiXmlElement("Map");
-    root->SetAttribute("Name", map.name);
-    root->SetAttribute("Width", map.width);
-    root->SetAttribute("Height", map.height);
-    root->SetAttribute("ReadOnly", map.readOnly);
-    document.LinkEndChild(root);
-    TiXmlElement* data = new TiXmlElement("Data");
-    data->LinkEndChild(new TiXmlText(map.dataText()));
-    root->LinkEndChild(data);
-    TiXmlElement* gateways = new TiXmlElement("Gateways");
-    gateways->SetAttribute("Nbr", 1);
-    gateways->LinkEndChild(new TiXmlText("\"0,0\""));
-    root->LinkEndChild(gateways);
-    for (const char* difficulty : {"Easy", "Medium", "Hard"})
-        root->LinkEndChild(map.infosElement(difficulty));
-}
-
 const std::string& fileFor(int which) {
     return which ? bigFile : smallFile;
 }
@@ -110,7 +91,7 @@ void TinyXmlSaveFile(benchmark::State& state) {
     Map map;
     map.load(fileFor(state.range(0)));
     TiXmlDocument document;
-    buildDocument(map, document);
+    map.buildDocument(document, map.dataText());
     const std::string path = folder + "/bare.xml";
     for (auto _ : state)
         benchmark::DoNotOptimize(document.SaveFile(path));

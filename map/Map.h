@@ -5,6 +5,7 @@
 #include <string>
 #include <vector>
 
+class TiXmlDocument;
 class TiXmlElement;
 
 class Map {
@@ -40,6 +41,8 @@ public:
     // Writes the map file; false (and the file untouched) when it could not be written.
     bool save(const std::string& fileName) const;
 
+    // Appends the map's element, with `data` as the text of its Data element, to `document`.
+    void buildDocument(TiXmlDocument& document, const std::string& data) const;
     // The text of the Data element: one quoted line per row.
     std::string dataText() const;
     // A new Infos element for one game difficulty, owned by the caller.

@@ -77,8 +77,7 @@ TiXmlElement* Map::infosElement(const std::string& difficulty) const {
     return infos;
 }
 
-bool Map::save(const std::string& fileName) const {
-    TiXmlDocument document;
+void Map::buildDocument(TiXmlDocument& document, const std::string& data) const {
     TiXmlElement* mapElement = new TiXmlElement("Map");
     mapElement->SetAttribute("Name", name);
     mapElement->SetAttribute("Width", width);
@@ -86,12 +85,9 @@ bool Map::save(const std::string& fileName) const {
     mapElement->SetAttribute("ReadOnly", readOnly);
     document.LinkEndChild(mapElement);
 
-    // The grid is left out of the printed document and put in afterwards: the printer would
-    // turn its line feeds and quotes into references that the rewrite pass turns back, so
-    // the result is the same bytes, without encoding and copying megabytes several times.
-    TiXmlElement* data = new TiXmlElement("Data");
-    data->LinkEndChild(new TiXmlText(kDataMark));
-    mapElement->LinkEndChild(data);
+    TiXmlElement* dataElement = new TiXmlElement("Data");
+    dataElement->LinkEndChild(new TiXmlText(data));
+    mapElement->LinkEndChild(dataElement);
 
     TiXmlElement* gateways = new TiXmlElement("Gateways");
     gateways->SetAttribute("Nbr", 1);
@@ -100,7 +96,14 @@ bool Map::save(const std::string& fileName) const {
 
     for (const char* difficulty : {"Easy", "Medium", "Hard"})
         mapElement->LinkEndChild(infosElement(difficulty));
+}
 
+bool Map::save(const std::string& fileName) const {
+    // The grid is left out of the printed document and put in afterwards: the printer would
+    // turn its line feeds and quotes into references that the rewrite pass turns back, so
+    // the result is the same bytes, without encoding and copying megabytes several times.
+    TiXmlDocument document;
+    buildDocument(document, kDataMark);
     std::string printed;
     if (!printDocument(document, printed))
         return false;

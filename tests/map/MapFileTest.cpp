@@ -407,21 +407,7 @@ TEST(MapFile, SavedBytesAreThePrintersOutputRewritten) {
         map.gatewayY = 7;
 
         TiXmlDocument document;
-        TiXmlElement* root = new TiXmlElement("Map");
-        root->SetAttribute("Name", map.name);
-        root->SetAttribute("Width", map.width);
-        root->SetAttribute("Height", map.height);
-        root->SetAttribute("ReadOnly", map.readOnly);
-        document.LinkEndChild(root);
-        TiXmlElement* data = new TiXmlElement("Data");
-        data->LinkEndChild(new TiXmlText(map.dataText()));
-        root->LinkEndChild(data);
-        TiXmlElement* gateways = new TiXmlElement("Gateways");
-        gateways->SetAttribute("Nbr", 1);
-        gateways->LinkEndChild(new TiXmlText("\"-2,7\""));
-        root->LinkEndChild(gateways);
-        for (const char* difficulty : {"Easy", "Medium", "Hard"})
-            root->LinkEndChild(map.infosElement(difficulty));
+        map.buildDocument(document, map.dataText());
         const std::string reference = folder.file("reference.xml");
         ASSERT_TRUE(document.SaveFile(reference));
         const std::string expected =
