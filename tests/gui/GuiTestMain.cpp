@@ -1,6 +1,7 @@
 #include "GuiTestSupport.h"
 
 #include <chrono>
+#include <cstdlib>
 #include <thread>
 #include <wx/app.h>
 #include <wx/init.h>
@@ -23,6 +24,12 @@ void sendCommand(int id) {
     frame().ProcessWindowEvent(event);
 }
 
+// The toolkit's own libraries (fontconfig, D-Bus, GLib) keep some allocations until the
+// process ends; leaks are looked for in the map and view tests.
+extern "C" const char* __asan_default_options() {
+    return "detect_leaks=0";
+}
+
 namespace {
 void failOnAssert(const wxString& file, int line, const wxString& function,
                   const wxString& condition, const wxString& message) {
@@ -37,6 +44,9 @@ int main(int argc, char** argv) {
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
     wxSetAssertHandler(failOnAssert);
+    // Quiet settings and accessibility back ends, as under any virtual display.
+    setenv("GSETTINGS_BACKEND", "memory", 0);
+    setenv("NO_AT_BRIDGE", "1", 0);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;
