@@ -9,8 +9,6 @@ class PaletteEntry : public wxWindow {
 public:
     PaletteEntry(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap);
 
-    const wxBitmap& bitmap() const { return bitmap_; }
-
 private:
     wxBitmap bitmap_;
     void onPaint(wxPaintEvent& event);

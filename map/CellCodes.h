@@ -13,7 +13,6 @@ enum CellValue : int32_t {
     kDirtCell = 1,
     kRandomDiamondBrush = 2,
     kAvatarCell = 5,
-    kIndestructibleWallCell = 20,
     kFirstDiamondCell = 25,
 };
 

@@ -8,7 +8,7 @@
 
 namespace {
 
-constexpr int32_t kFrameValue = 20; // the frame around the map uses this tile
+constexpr int32_t kFrameValue = 20; // the frame around the map uses the indestructible wall
 
 bool sameFormat(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
     return a.BitsPerPixel == b.BitsPerPixel && a.BytesPerPixel == b.BytesPerPixel &&
