@@ -12,6 +12,8 @@ namespace {
 
 const char* const kWildcard = "Carte au format xml (*.xml)|*.xml";
 
+// GTK's dialog reports an empty GetPath when its path was set without it being shown, as
+// scripted answers do; the folder and the file name are right in every case.
 wxString chosenPath(const wxFileDialog& dialog) {
     wxString path = dialog.GetPath();
     if (path.empty() && !dialog.GetFilename().empty())

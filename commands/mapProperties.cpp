@@ -76,6 +76,8 @@ void mapProperties::buildLayout(bool editMode) {
 
     confirmButton->Bind(wxEVT_BUTTON, &mapProperties::onConfirm, this);
     cancelButton->Bind(wxEVT_BUTTON, &mapProperties::onCancel, this);
+    // Escape cancels, as in any dialog (the buttons do not carry the standard ids).
+    SetEscapeId(cancelButton->GetId());
     SetSizer(root);
     // The 366 x 225 layout was made for smaller widgets than GTK 3 draws: grow as much as
     // needed to keep the buttons on the dialog, never shrink.

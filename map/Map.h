@@ -51,9 +51,6 @@ public:
     void parseData(const char* text);
 };
 
-// The printed document with the printer's line feed and double quote references put back.
-std::string unescapeMapText(std::string text);
-
 // A grid of the given size holding `old`'s cells where both overlap, 0 elsewhere.
 std::vector<Map::Column> resizedGrid(const std::vector<Map::Column>& old, uint16_t oldHeight,
                                      uint16_t newWidth, uint16_t newHeight);

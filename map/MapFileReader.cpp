@@ -22,10 +22,6 @@ const char* textOf(TiXmlHandle handle) {
     return element ? element->GetText() : nullptr;
 }
 
-bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 } // namespace
 
 void Map::parseData(const char* text) {

@@ -30,8 +30,6 @@ bool printDocument(const TiXmlDocument& document, std::string& printed) {
     return ok;
 }
 
-} // namespace
-
 // Puts back the line feeds and double quotes that the printer wrote as references, so that
 // each row of the Data text stands on a line of its own.
 std::string unescapeMapText(std::string text) {
@@ -41,6 +39,8 @@ std::string unescapeMapText(std::string text) {
         text += '\n';
     return text;
 }
+
+} // namespace
 
 std::string Map::dataText() const {
     std::string text;

@@ -33,10 +33,6 @@ std::string operator+(int32_t value, const std::string& text) {
     return intToString(value) + text;
 }
 
-static bool isBlank(char c) {
-    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
-}
-
 std::string trim(std::string text) {
     size_t first = 0;
     while (first < text.size() && isBlank(text[first]))

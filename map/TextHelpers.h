@@ -15,7 +15,12 @@ std::string intToString(int32_t value);
 std::string operator+(const std::string& text, int32_t value);
 std::string operator+(int32_t value, const std::string& text);
 
-// Removes leading and trailing space, tab, line feed and carriage return.
+// The blanks of map files: space, tab, line feed and carriage return.
+inline bool isBlank(char c) {
+    return c == ' ' || c == '\t' || c == '\n' || c == '\r';
+}
+
+// Removes leading and trailing blanks.
 std::string trim(std::string text);
 
 // Pieces between occurrences of `delimiter` (which must not be empty); always one
