@@ -8,12 +8,17 @@ wxIMPLEMENT_CLASS(SDLApp, wxApp);
 
 bool SDLApp::OnInit() {
     // The base OnInit is not called: the command line is ignored.
+    openMainWindow();
+    return true;
+}
+
+mainFrame* SDLApp::openMainWindow() {
     frame = new mainFrame();
     frame->SetClientSize(640, 480);
     frame->Centre(wxBOTH);
     frame->Show(true);
     SetTopWindow(frame);
-    return true;
+    return frame;
 }
 
 int SDLApp::OnExit() {

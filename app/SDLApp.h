@@ -10,6 +10,8 @@ public:
     mainFrame* frame = nullptr; // destroyed by the toolkit
 
     bool OnInit() override;
+    // Builds the main window at its starting size, centred and shown; it becomes `frame`.
+    mainFrame* openMainWindow();
     int OnExit() override;
 
     wxDECLARE_CLASS(SDLApp);

@@ -1,12 +1,12 @@
 // Open, Save and Save as, with the overwrite question.
 #include "FileCommands.h"
+#include "MessageBoxes.h"
 #include "WxText.h"
 #include "mainFrame.h"
 
 #include <cstdio>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
-#include <wx/msgdlg.h>
 
 namespace {
 
@@ -19,10 +19,6 @@ wxString chosenPath(const wxFileDialog& dialog) {
     if (path.empty() && !dialog.GetFilename().empty())
         path = wxFileName(dialog.GetDirectory(), dialog.GetFilename()).GetFullPath();
     return path;
-}
-
-void showError(wxWindow* parent, const wxString& message) {
-    wxMessageDialog(parent, message, "Erreur", wxOK | wxICON_ERROR).ShowModal();
 }
 
 } // namespace
@@ -60,7 +56,7 @@ bool mainFrame::loadFile(const std::string& path) {
     } catch (const std::string& message) {
         // The map, its file name and the title stay as they were, so a later Save cannot
         // overwrite the file that failed to load.
-        showError(this, fromFilePath(message));
+        showError(this, fromFilePath(message), "Erreur");
         return false;
     }
     fileName = path;
@@ -74,7 +70,8 @@ bool mainFrame::writeFile(const std::string& path) {
     if (map.save(path))
         return true;
     showError(this, fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
-                        fr("\" : le fichier n'a pas été modifié."));
+                        fr("\" : le fichier n'a pas été modifié."),
+              "Erreur");
     return false;
 }
 
@@ -102,9 +99,8 @@ void mainFrame::onSaveAs(wxCommandEvent&) {
         const std::string chosen = toFilePath(chosenPath(dialog));
         bool write = true;
         if (chosen != fileName && fileExists(chosen)) {
-            wxMessageDialog question(this, fr("Voulez-vous écraser ") + fromFilePath(chosen) + " ?",
-                                     "Attention", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-            write = question.ShowModal() == wxID_YES;
+            write = askYesNo(this, fr("Voulez-vous écraser ") + fromFilePath(chosen) + " ?",
+                             "Attention");
         }
         if (write && writeFile(chosen)) {
             fileName = chosen;

@@ -1,13 +1,12 @@
 // Quitting after confirmation, from the menu or the close box, and the About box.
+#include "MessageBoxes.h"
 #include "WxText.h"
 #include "mainFrame.h"
 
-#include <wx/msgdlg.h>
 
 void mainFrame::confirmQuit() {
-    wxMessageDialog question(this, fr("Voulez-vous quitter l'éditeur sans sauvegarder ?"),
-                             "Quitter Vortanel Editor", wxYES_NO | wxNO_DEFAULT | wxICON_QUESTION);
-    if (question.ShowModal() == wxID_YES)
+    if (askYesNo(this, fr("Voulez-vous quitter l'éditeur sans sauvegarder ?"),
+                 "Quitter Vortanel Editor"))
         Destroy();
 }
 
@@ -24,9 +23,9 @@ void mainFrame::onClose(wxCloseEvent& event) {
 }
 
 void mainFrame::onAbout(wxCommandEvent&) {
-    wxMessageBox(fr("Éditeur de niveaux : l'équipe Vortanel\n"
+    showInformation(this, fr("Éditeur de niveaux : l'équipe Vortanel\n"
                     "                     et son atelier graphique\n"
                     "\n"
                     "Le jeu de mineur est une création de l'équipe Vortanel"),
-                 "Vortanel Editor", wxOK | wxICON_INFORMATION);
+                    "Vortanel Editor");
 }

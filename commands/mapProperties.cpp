@@ -1,12 +1,12 @@
 #include "mapProperties.h"
 
 #include "MapLimits.h"
+#include "MessageBoxes.h"
 #include "TextHelpers.h"
 #include "WxText.h"
 
 #include <new>
 #include <wx/button.h>
-#include <wx/msgdlg.h>
 #include <wx/sizer.h>
 #include <wx/stattext.h>
 #include <wx/textctrl.h>
@@ -88,7 +88,7 @@ void mapProperties::buildLayout(bool editMode) {
 }
 
 void mapProperties::refuse(const wxString& message) {
-    wxMessageDialog(this, message, fr("Propriétés de la carte"), wxOK | wxICON_ERROR).ShowModal();
+    showError(this, message, fr("Propriétés de la carte"));
 }
 
 void mapProperties::onConfirm(wxCommandEvent&) {

@@ -11,6 +11,13 @@
 
 namespace {
 
+// A button label as shown: GTK writes the mnemonic mark as "_", wxWidgets as "&".
+wxString withoutMnemonic(wxString label) {
+    label.Replace("_", "");
+    label.Replace("&", "");
+    return label;
+}
+
 // A message box whose text and caption are checked before it is answered.
 class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
 public:
@@ -23,6 +30,14 @@ protected:
             EXPECT_EQ(dialog->GetMessage().utf8_string(), message_.utf8_string());
         }
         EXPECT_EQ(dialog->GetTitle().utf8_string(), caption_.utf8_string());
+        // French buttons whatever the system's language; a question defaults to "Non".
+        if (dialog->GetMessageDialogStyle() & wxYES_NO) {
+            EXPECT_EQ(withoutMnemonic(dialog->GetYesLabel()), "Oui");
+            EXPECT_EQ(withoutMnemonic(dialog->GetNoLabel()), "Non");
+            EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxNO_DEFAULT);
+        } else {
+            EXPECT_EQ(dialog->GetOKLabel(), "OK");
+        }
         return answer_;
     }
 
@@ -66,7 +81,15 @@ const std::string kExample = readFile(TEST_DATA_DIR "/example.xml");
 
 } // namespace
 
-TEST(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
+using NewMap = GuiTest;
+using MapPropertiesCommand = GuiTest;
+using WindowTitle = GuiTest;
+using OpenCommand = GuiTest;
+using SaveCommands = GuiTest;
+using EditCommands = GuiTest;
+using QuitAndAbout = GuiTest;
+
+TEST_F(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     CaptureStdout trace;
     wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), utf8("Créer"));
@@ -97,7 +120,7 @@ TEST(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     EXPECT_EQ(frame().mapEditor.map, &frame().map);
 }
 
-TEST(NewMap, EditedFieldsAreReadLikeAtoi) {
+TEST_F(NewMap, EditedFieldsAreReadLikeAtoi) {
     CaptureStdout quiet;
     wxTEST_DIALOG(sendCommand(kNewId),
                   wxExpectModal<mapProperties>(fill("Caverne d'été", "12abc", " 7", "-1")));
@@ -108,7 +131,7 @@ TEST(NewMap, EditedFieldsAreReadLikeAtoi) {
     EXPECT_EQ(frame().GetTitle(), utf8("Vortanel Editor - Caverne d'été"));
 }
 
-TEST(NewMap, CancelledOrClosedChangesNothing) {
+TEST_F(NewMap, CancelledOrClosedChangesNothing) {
     for (int result : {0, int(wxID_CANCEL)}) {
         CaptureStdout trace;
         wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([=](mapProperties* dialog) {
@@ -122,7 +145,7 @@ TEST(NewMap, CancelledOrClosedChangesNothing) {
     }
 }
 
-TEST(NewMap, RefusedEntriesKeepTheDialogOpen) {
+TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
     newMapWithDefaults();
     frame().map.cells[1][1] = 3;
     CaptureStdout quiet;
@@ -150,7 +173,7 @@ TEST(NewMap, RefusedEntriesKeepTheDialogOpen) {
     EXPECT_EQ(frame().map.cells[1][1], 3);
 }
 
-TEST(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
+TEST_F(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     newMapWithDefaults();
     frame().map.cells[29][19] = 22;
     frame().map.cells[3][4] = 5;
@@ -186,7 +209,7 @@ TEST(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - ");
 }
 
-TEST(WindowTitle, FollowsTheNameAndTheFile) {
+TEST_F(WindowTitle, FollowsTheNameAndTheFile) {
     struct Case {
         std::string name, file;
         const char* title;
@@ -206,7 +229,7 @@ TEST(WindowTitle, FollowsTheNameAndTheFile) {
     }
 }
 
-TEST(OpenCommand, LoadsAGoodFile) {
+TEST_F(OpenCommand, LoadsAGoodFile) {
     TempFolder folder;
     const std::string path = folder.write("niveau.xml", kExample);
     frame().waitLeftRelease = false;
@@ -226,7 +249,7 @@ TEST(OpenCommand, LoadsAGoodFile) {
     EXPECT_TRUE(frame().waitLeftRelease) << "raised after a cancelled dialog too";
 }
 
-TEST(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
+TEST_F(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
     TempFolder folder;
     const std::string good = folder.write("good.xml", kExample);
     {
@@ -252,7 +275,7 @@ TEST(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
     }
 }
 
-TEST(SaveCommands, SaveAfterNewAsksForAFile) {
+TEST_F(SaveCommands, SaveAfterNewAsksForAFile) {
     newMapWithDefaults();
     TempFolder folder;
     const std::string path = folder.file("nouvelle.xml");
@@ -270,7 +293,7 @@ TEST(SaveCommands, SaveAfterNewAsksForAFile) {
     EXPECT_EQ(back.cells[2][2], 3);
 }
 
-TEST(SaveCommands, SaveAsAsksBeforeOverwritingAnotherFile) {
+TEST_F(SaveCommands, SaveAsAsksBeforeOverwritingAnotherFile) {
     newMapWithDefaults();
     TempFolder folder;
     const std::string current = folder.file("current.xml");
@@ -299,7 +322,7 @@ TEST(SaveCommands, SaveAsAsksBeforeOverwritingAnotherFile) {
     EXPECT_EQ(back.cells[2][2], 1);
 }
 
-TEST(SaveCommands, AFailedWriteIsReportedAndChangesNothing) {
+TEST_F(SaveCommands, AFailedWriteIsReportedAndChangesNothing) {
     newMapWithDefaults();
     TempFolder folder;
     const std::string current = folder.file("current.xml");
@@ -320,7 +343,7 @@ TEST(SaveCommands, AFailedWriteIsReportedAndChangesNothing) {
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
 }
 
-TEST(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
+TEST_F(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
     std::string folder, file;
     const std::tuple<const char*, const char*, const char*> cases[] = {
         {"C:\\cartes\\niveau.xml", "C:\\cartes", "niveau.xml"},
@@ -338,7 +361,7 @@ TEST(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
     EXPECT_TRUE(fileExists(TEST_DATA_DIR "/example.xml"));
 }
 
-TEST(EditCommands, ChangeEveryCell) {
+TEST_F(EditCommands, ChangeEveryCell) {
     // On the empty map of the start, nothing happens.
     for (int id : {kClearMapId, kFillWithDirtId, kFillEmptyWithDirtId})
         sendCommand(id);
@@ -370,12 +393,12 @@ TEST(EditCommands, ChangeEveryCell) {
     EXPECT_EQ(frame().GetTitle(), title);
 }
 
-TEST(QuitAndAbout, AboutShowsTheCredits) {
+TEST_F(QuitAndAbout, AboutShowsTheCredits) {
     wxTEST_DIALOG(sendCommand(kAboutId), ExpectMessage("", "Vortanel Editor", wxID_OK));
     EXPECT_FALSE(wxPendingDelete.Member(&frame()));
 }
 
-TEST(QuitAndAbout, QuitAsksAndOnlyYesQuits) {
+TEST_F(QuitAndAbout, QuitAsksAndOnlyYesQuits) {
     const wxString question = utf8("Voulez-vous quitter l'éditeur sans sauvegarder ?");
     wxTEST_DIALOG(sendCommand(kQuitId),
                   ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));

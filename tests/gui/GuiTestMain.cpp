@@ -2,26 +2,131 @@
 
 #include <chrono>
 #include <cstdlib>
+#include <map>
 #include <thread>
 #include <wx/app.h>
+#include <wx/eventfilter.h>
+#include <wx/frame.h>
 #include <wx/init.h>
+#include <wx/utils.h>
 
 wxIMPLEMENT_APP_NO_MAIN(SDLApp);
 
-std::string startupOutput;
+namespace {
 
-void pumpEvents(int milliseconds) {
-    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(milliseconds);
-    while (std::chrono::steady_clock::now() < end) {
-        wxYield();
-        std::this_thread::sleep_for(std::chrono::milliseconds(5));
+// Sees every event before it is handled. Since handling follows at once within the same
+// dispatch, a count read between two turns of the loop counts handled events.
+class EventLog : public wxEventFilter {
+public:
+    int FilterEvent(wxEvent& event) override {
+        ++counts[event.GetEventType()];
+        if (wxMouseEvent* mouse = dynamic_cast<wxMouseEvent*>(&event)) {
+            if (wxWindow* window = dynamic_cast<wxWindow*>(event.GetEventObject()))
+                lastMouse = window->ClientToScreen(mouse->GetPosition());
+        }
+        return Event_Skip;
     }
+    std::map<wxEventType, long> counts;
+    wxPoint lastMouse{-1, -1};
+};
+
+EventLog eventLog;
+
+} // namespace
+
+void flushEvents() {
+    wxTheApp->ProcessPendingEvents();
+    wxYield();
+}
+
+bool waitFor(const std::function<bool()>& fact, int timeoutMs) {
+    const auto end = std::chrono::steady_clock::now() + std::chrono::milliseconds(timeoutMs);
+    while (!fact()) {
+        if (std::chrono::steady_clock::now() > end)
+            return false;
+        flushEvents();
+        std::this_thread::sleep_for(std::chrono::milliseconds(2));
+    }
+    return true;
+}
+
+long handledEvents(wxEventType type) {
+    return eventLog.counts[type];
+}
+
+wxPoint lastMouseScreenPosition() {
+    return eventLog.lastMouse;
+}
+
+namespace {
+// Puts the pointer in a corner that no window covers, so that a new window starts without any
+// mouse event, as at a real start. The simulator needs a window of the application to exist.
+void parkPointer() {
+    wxUIActionSimulator().MouseMove(0, 0);
+    EXPECT_TRUE(waitFor([] { return wxGetMousePosition() == wxPoint(0, 0); }));
+}
+} // namespace
+
+void GuiTest::SetUp() {
+    const long paintsBefore = handledEvents(wxEVT_PAINT);
+    {
+        CaptureStdout capture;
+        wxGetApp().openMainWindow();
+        startupOutput = capture.text();
+    }
+    ASSERT_TRUE(waitFor([&] {
+        return handledEvents(wxEVT_PAINT) > paintsBefore && frame().sdlPanel->surface != nullptr &&
+               frame().IsShownOnScreen();
+    })) << "the main window was never painted";
+}
+
+void GuiTest::TearDown() {
+    mainFrame* window = wxGetApp().frame;
+    if (window == nullptr)
+        return;
+    if (!wxPendingDelete.Member(window))
+        parkPointer();
+    if (!wxPendingDelete.Member(window))
+        window->Destroy();
+    EXPECT_TRUE(waitFor([&] { return !wxTopLevelWindows.Find(window); }))
+        << "the main window was not destroyed";
+    wxGetApp().frame = nullptr;
 }
 
 void sendCommand(int id) {
     wxCommandEvent event(wxEVT_MENU, id);
     event.SetEventObject(&frame());
     frame().ProcessWindowEvent(event);
+}
+
+void Mouse::moveTo(const wxPoint& screen) {
+    if (wxGetMousePosition() == screen)
+        return;
+    simulator.MouseMove(screen);
+    EXPECT_TRUE(waitFor([&] { return lastMouseScreenPosition() == screen; }))
+        << "no motion event at " << screen.x << ", " << screen.y;
+}
+
+namespace {
+wxEventType buttonEvent(int button, bool down) {
+    if (button == wxMOUSE_BTN_RIGHT)
+        return down ? wxEVT_RIGHT_DOWN : wxEVT_RIGHT_UP;
+    return down ? wxEVT_LEFT_DOWN : wxEVT_LEFT_UP;
+}
+} // namespace
+
+void Mouse::press(int button) {
+    const long before = handledEvents(buttonEvent(button, true));
+    simulator.MouseDown(button);
+    EXPECT_TRUE(waitFor([&] { return handledEvents(buttonEvent(button, true)) > before; }))
+        << "the button press was not handled";
+}
+
+void Mouse::release(int button) {
+    const long before = handledEvents(buttonEvent(button, false));
+    simulator.MouseUp(button);
+    EXPECT_TRUE(waitFor([&] { return handledEvents(buttonEvent(button, false)) > before; }))
+        << "the button release was not handled";
 }
 
 // The toolkit's own libraries (fontconfig, D-Bus, GLib) keep some allocations until the
@@ -51,13 +156,19 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;
     }
+    // One application for the whole process; the tests build their windows themselves.
+    wxTheApp->SetExitOnFrameDelete(false);
+    wxEvtHandler::AddFilter(&eventLog);
     {
-        CaptureStdout capture;
-        wxTheApp->CallOnInit();
-        startupOutput = capture.text();
+        wxFrame* hidden = new wxFrame(nullptr, wxID_ANY, "pointer", wxPoint(1100, 900), wxSize(50, 50));
+        hidden->Show();
+        parkPointer();
+        hidden->Destroy();
+        flushEvents();
     }
-    pumpEvents(300);
     const int result = RUN_ALL_TESTS();
+    wxEvtHandler::RemoveFilter(&eventLog);
+    wxTheApp->OnExit();
     wxEntryCleanup();
     return result;
 }

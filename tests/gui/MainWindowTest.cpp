@@ -2,6 +2,8 @@
 #include "TileImages.h"
 
 #include <cstdlib>
+#include <cstring>
+#include <unistd.h>
 #include <wx/image.h>
 #include <wx/menu.h>
 #include <wx/settings.h>
@@ -14,30 +16,18 @@ wxPoint panelPoint(int x, int y) {
     return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
 }
 
-// Real mouse input through the X server.
-class Mouse {
-public:
-    void moveTo(const wxPoint& screen) {
-        simulator.MouseMove(screen);
-        pumpEvents(120);
-    }
-    void press(int button = wxMOUSE_BTN_LEFT) {
-        simulator.MouseDown(button);
-        pumpEvents(120);
-    }
-    void release(int button = wxMOUSE_BTN_LEFT) {
-        simulator.MouseUp(button);
-        pumpEvents(120);
-    }
-    void click(const wxPoint& screen) {
-        moveTo(screen);
-        press();
-        release();
-    }
-
-private:
-    wxUIActionSimulator simulator;
-};
+// A surface pixel in whatever format the panel uses.
+wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {
+    if (surface == nullptr || x >= surface->w || y >= surface->h)
+        return *wxBLACK;
+    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
+                       x * surface->format->BytesPerPixel;
+    uint32_t value = 0;
+    std::memcpy(&value, p, surface->format->BytesPerPixel); // little-endian target
+    uint8_t r, g, b;
+    SDL_GetRGB(value, surface->format, &r, &g, &b);
+    return wxColour(r, g, b);
+}
 
 void attachMap(uint16_t width, uint16_t height) {
     frame().map.resize(width, height);
@@ -47,7 +37,9 @@ void attachMap(uint16_t width, uint16_t height) {
 
 } // namespace
 
-TEST(MainWindow, StartupWritesTheImagesThenOkThenTheBrush) {
+using MainWindow = GuiTest;
+
+TEST_F(MainWindow, StartupWritesTheImagesThenOkThenTheBrush) {
     std::string expected;
     for (int value = 0; value < 30; ++value)
         if (!tileFileName(value).empty())
@@ -56,7 +48,7 @@ TEST(MainWindow, StartupWritesTheImagesThenOkThenTheBrush) {
     EXPECT_EQ(startupOutput, expected);
 }
 
-TEST(MainWindow, InitialStateOfTheWindow) {
+TEST_F(MainWindow, InitialStateOfTheWindow) {
     EXPECT_EQ(frame().GetTitle(), "Vortanel Editor");
     EXPECT_EQ(frame().GetClientSize(), wxSize(640, 480));
     wxMenuBar* bar = frame().GetMenuBar();
@@ -97,27 +89,31 @@ TEST(MainWindow, InitialStateOfTheWindow) {
     EXPECT_TRUE(frame().waitLeftRelease);
 }
 
-TEST(MainWindow, OnlyTheDrawingPanelGrows) {
+TEST_F(MainWindow, OnlyTheDrawingPanelGrows) {
     const wxPoint paletteAt = frame().palette[13]->GetPosition();
     const wxSize panel = frame().sdlPanel->GetSize();
     frame().SetClientSize(900, 600);
-    pumpEvents(300);
+    const wxSize grown = panel + wxSize(260, 120);
+    EXPECT_TRUE(waitFor([&] { return frame().sdlPanel->GetSize() == grown; }))
+        << "the panel is " << frame().sdlPanel->GetSize().x << " x "
+        << frame().sdlPanel->GetSize().y;
     EXPECT_EQ(frame().palette[13]->GetPosition(), paletteAt);
-    EXPECT_EQ(frame().sdlPanel->GetSize(), panel + wxSize(260, 120));
-    const wxSize now = frame().sdlPanel->GetSize();
-    ASSERT_NE(frame().sdlPanel->surface, nullptr);
-    EXPECT_EQ(frame().sdlPanel->surface->w, SDLPanel::surfaceSide(now.x));
-    EXPECT_EQ(frame().sdlPanel->surface->h, SDLPanel::surfaceSide(now.y));
+    // The next turn of the redraw cycle replaces the surface.
+    const SDL_Surface* const* surface = &frame().sdlPanel->surface;
+    EXPECT_TRUE(waitFor([&] {
+        return *surface != nullptr && (*surface)->w == SDLPanel::surfaceSide(grown.x) &&
+               (*surface)->h == SDLPanel::surfaceSide(grown.y);
+    }));
 }
 
-TEST(MainWindow, SurfaceSidesAreRoundedDownToFourPlusFour) {
+TEST_F(MainWindow, SurfaceSidesAreRoundedDownToFourPlusFour) {
     const std::pair<int, int> sides[] = {{640, 644}, {641, 644}, {643, 644},
                                          {644, 648}, {0, 4},     {480, 484}};
     for (auto [panel, surface] : sides)
         EXPECT_EQ(SDLPanel::surfaceSide(panel), surface) << panel;
 }
 
-TEST(MainWindow, ToolClicksChooseTheTool) {
+TEST_F(MainWindow, ToolClicksChooseTheTool) {
     CaptureStdout trace;
     sendCommand(kSelectionToolId);
     EXPECT_EQ(trace.text(), "tool 1 selected\n");
@@ -128,7 +124,7 @@ TEST(MainWindow, ToolClicksChooseTheTool) {
     EXPECT_EQ(frame().mapEditor.tool, 0);
 }
 
-TEST(MainWindow, ReleasingOverAPaletteEntrySelectsIt) {
+TEST_F(MainWindow, ReleasingOverAPaletteEntrySelectsIt) {
     const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     PaletteEntry** palette = frame().palette;
     EXPECT_EQ(palette[0]->GetBackgroundColour(), highlight);
@@ -159,7 +155,7 @@ TEST(MainWindow, ReleasingOverAPaletteEntrySelectsIt) {
     EXPECT_EQ(highlighted, 1);
 }
 
-TEST(MainWindow, TheMousePaintsAndPansOverTheDrawingPanel) {
+TEST_F(MainWindow, TheMousePaintsAndPansOverTheDrawingPanel) {
     attachMap(12, 9);
     frame().mapEditor.setBrush(9);
     Mouse mouse;
@@ -182,7 +178,7 @@ TEST(MainWindow, TheMousePaintsAndPansOverTheDrawingPanel) {
     EXPECT_EQ(frame().map.cells[5][5], 0) << "the selection tool does not paint";
 }
 
-TEST(MainWindow, WaitLeftReleaseHoldsTheLeftButtonBack) {
+TEST_F(MainWindow, WaitLeftReleaseHoldsTheLeftButtonBack) {
     attachMap(10, 10);
     frame().mapEditor.setBrush(4);
     Mouse mouse;
@@ -194,55 +190,64 @@ TEST(MainWindow, WaitLeftReleaseHoldsTheLeftButtonBack) {
     EXPECT_TRUE(frame().waitLeftRelease);
     mouse.release();
     EXPECT_FALSE(frame().waitLeftRelease);
+    // Far enough from the last press that the toolkit does not make a double click of it.
+    mouse.moveTo(panelPoint(4 * 48 + 40, 4 * 48 + 40));
     mouse.press();
     mouse.release();
     EXPECT_EQ(frame().map.cells[4][4], 4);
 }
 
-TEST(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
+TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
     attachMap(6, 4);
     const int32_t values[] = {5, 3, 22, 27, 16, 8};
     for (int i = 0; i < 6; ++i)
         frame().map.cells[i][i % 4] = values[i];
     Mouse mouse;
     mouse.click(frame().palette[7]->GetScreenRect().GetPosition() + wxPoint(27, 27));
-    pumpEvents(500);
 
-    const std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             "/vortanel-screen-" + std::to_string(getpid()) + ".png";
-    ASSERT_EQ(std::system(("import -window root '" + shot + "'").c_str()), 0);
-    wxImage screen(shot, wxBITMAP_TYPE_PNG);
-    std::remove(shot.c_str());
-    ASSERT_TRUE(screen.IsOk());
+    // The monster at cell (4, 0) is not black once the redraw cycle has drawn the map.
+    SDL_Surface* const& surface = frame().sdlPanel->surface;
+    ASSERT_TRUE(waitFor([&] {
+        const wxColour monster = surfacePixel(surface, 4 * 48 + 24, 24);
+        return monster.Red() + monster.Green() + monster.Blue() > 60;
+    }));
 
     // The panel on screen shows its surface pixel for pixel, and the surface holds the tiles
-    // where the rendering tests say.
-    const SDL_Surface* surface = frame().sdlPanel->surface;
-    ASSERT_NE(surface, nullptr);
+    // where the rendering tests say. The screen is read again until it does or time runs out.
+    const std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/vortanel-screen-" + std::to_string(getpid()) + ".png";
     const wxPoint origin = frame().sdlPanel->GetScreenPosition();
-    int compared = 0, mismatched = 0;
-    for (int i = 0; i < 6; ++i) {
-        const int cellX = i * 48, cellY = (i % 4) * 48;
-        for (int y = cellY + 2; y < cellY + 46; y += 3)
-            for (int x = cellX + 2; x < cellX + 46; x += 3) {
-                const uint8_t* p =
-                    static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch + x * 3;
-                const int sx = origin.x + x, sy = origin.y + y;
-                ++compared;
-                mismatched += screen.GetRed(sx, sy) != p[0] || screen.GetGreen(sx, sy) != p[1] ||
-                              screen.GetBlue(sx, sy) != p[2];
-            }
-    }
-    EXPECT_EQ(mismatched, 0) << "of " << compared;
-    // The monster at cell (4, 0) is not black there.
-    const uint8_t* monster =
-        static_cast<const uint8_t*>(surface->pixels) + 24 * surface->pitch + (4 * 48 + 24) * 3;
-    EXPECT_GT(monster[0] + monster[1] + monster[2], 60);
-
     const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
-    const wxRect entry = frame().palette[7]->GetScreenRect();
-    const wxPoint band = entry.GetPosition() + wxPoint(6, 6); // a transparent corner of the picture
-    EXPECT_EQ(wxColour(screen.GetRed(band.x, band.y), screen.GetGreen(band.x, band.y),
-                       screen.GetBlue(band.x, band.y)),
-              highlight);
+    const wxPoint band = frame().palette[7]->GetScreenRect().GetPosition() +
+                         wxPoint(6, 6); // a transparent corner of the picture
+    int compared = 0, mismatched = 0;
+    wxColour bandShown;
+    waitFor(
+        [&] {
+            wxImage screen;
+            if (std::system(("import -window root '" + shot + "'").c_str()) == 0)
+                screen.LoadFile(shot, wxBITMAP_TYPE_PNG);
+            std::remove(shot.c_str());
+            if (!screen.IsOk())
+                return false;
+            compared = mismatched = 0;
+            for (int i = 0; i < 6; ++i) {
+                const int cellX = i * 48, cellY = (i % 4) * 48;
+                for (int y = cellY + 2; y < cellY + 46; y += 3)
+                    for (int x = cellX + 2; x < cellX + 46; x += 3) {
+                        const int sx = origin.x + x, sy = origin.y + y;
+                        ++compared;
+                        mismatched += wxColour(screen.GetRed(sx, sy), screen.GetGreen(sx, sy),
+                                               screen.GetBlue(sx, sy)) !=
+                                      surfacePixel(surface, x, y);
+                    }
+            }
+            bandShown = wxColour(screen.GetRed(band.x, band.y), screen.GetGreen(band.x, band.y),
+                                 screen.GetBlue(band.x, band.y));
+            return mismatched == 0 && bandShown == highlight;
+        },
+        30000);
+    EXPECT_GT(compared, 0) << "no screenshot could be read";
+    EXPECT_EQ(mismatched, 0) << "of " << compared;
+    EXPECT_EQ(bandShown, highlight);
 }
