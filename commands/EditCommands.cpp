@@ -2,8 +2,11 @@
 #include "CellCodes.h"
 #include "mainFrame.h"
 
+#include <wx/utils.h>
+
 namespace {
 template <typename Change> void changeEveryCell(Map& map, Change change) {
+    wxBusyCursor busy; // the largest maps take a moment
     for (Map::Column& column : map.cells)
         for (int32_t& cell : column)
             cell = change(cell);

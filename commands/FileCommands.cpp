@@ -1,11 +1,13 @@
 // Open, Save and Save as, with the overwrite question.
 #include "FileCommands.h"
+#include "MapFileErrors.h"
 #include "MessageBoxes.h"
 #include "WxText.h"
 #include "mainFrame.h"
 
 #include <cstdio>
 #include <wx/filedlg.h>
+#include <wx/utils.h>
 #include <wx/filename.h>
 
 namespace {
@@ -51,26 +53,38 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
 }
 
 bool mainFrame::loadFile(const std::string& path) {
-    try {
-        map.load(path);
-    } catch (const std::string& message) {
-        // The map, its file name and the title stay as they were, so a later Save cannot
-        // overwrite the file that failed to load.
-        showError(this, fromFilePath(message), "Erreur");
-        return false;
+    std::string failure;
+    {
+        wxBusyCursor busy; // the largest maps take seconds
+        try {
+            map.load(path);
+            fileName = path;
+            mapEditor.setMap(&map);
+            enableMapCommands();
+            updateTitle();
+        } catch (const std::string& message) {
+            failure = message;
+        }
     }
-    fileName = path;
-    mapEditor.setMap(&map);
-    enableMapCommands();
-    updateTitle();
-    return true;
+    // On failure the map, its file name and the title stay as they were, so a later Save
+    // cannot overwrite the file that failed to load.
+    if (!failure.empty())
+        showError(this, fromFilePath(failure), "Erreur");
+    return failure.empty();
 }
 
 bool mainFrame::writeFile(const std::string& path) {
-    if (map.save(path))
+    SaveResult saved;
+    {
+        wxBusyCursor busy; // the largest maps take seconds
+        saved = map.save(path);
+    }
+    if (saved)
         return true;
-    showError(this, fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
-                        fr("\" : le fichier n'a pas été modifié."),
+    showError(this,
+              fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
+                  fr("\" : le fichier n'a pas été modifié.\nCause : ") +
+                  fr(saveFailureReason(saved.error).c_str()) + ".",
               "Erreur");
     return false;
 }

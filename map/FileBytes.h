@@ -3,11 +3,21 @@
 
 #include <string>
 
+// How a write ended: `error` is the errno of the step that failed, 0 when the file was
+// written. True when it was.
+struct SaveResult {
+    int error = 0;
+    explicit operator bool() const { return error == 0; }
+};
+
 // Reads a regular file whole. False when it cannot be opened or read, or is not a regular
 // file (a directory, a pipe or a device would block or never end).
 bool readRegularFile(const std::string& path, std::string& bytes);
 
-// Replaces the file at `path` by `bytes` through a temporary file in the same folder that is
-// synced and renamed over it, so the old content survives any failure. Keeps the permission
-// bits of an existing file and writes through a symbolic link to its target.
-bool writeFileAtomically(const std::string& path, const std::string& bytes);
+// Replaces the file at `path` by `bytes` through a temporary file in the same folder: the
+// temporary file is written and flushed to the disk, renamed over the target, then the folder
+// is flushed, so that a crash or a power cut at any moment leaves the old file or the new one,
+// whole. On failure the target is untouched and no temporary file is left. Keeps the
+// permission bits of an existing file and writes through a symbolic link to its target. A
+// target that is a folder fails with EISDIR.
+SaveResult writeFileAtomically(const std::string& path, const std::string& bytes);

@@ -1,6 +1,8 @@
 // One level of the game in memory: the grid of cell values and the level's settings.
 #pragma once
 
+#include "FileBytes.h"
+
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -38,8 +40,8 @@ public:
     // message, before anything changes, when the file cannot be used.
     void load(const std::string& fileName);
 
-    // Writes the map file; false (and the file untouched) when it could not be written.
-    bool save(const std::string& fileName) const;
+    // Writes the map file durably; on failure the file is untouched and the result says why.
+    SaveResult save(const std::string& fileName) const;
 
     // Appends the map's element, with `data` as the text of its Data element, to `document`.
     void buildDocument(TiXmlDocument& document, const std::string& data) const;
@@ -47,7 +49,8 @@ public:
     std::string dataText() const;
     // A new Infos element for one game difficulty, owned by the caller.
     TiXmlElement* infosElement(const std::string& difficulty) const;
-    // Stores the cells given by a Data text; cells it does not give keep their value.
+    // Stores the cells given by a Data text; cells it does not give keep their value (load
+    // starts from an empty grid, so there they are 0).
     void parseData(const char* text);
 };
 

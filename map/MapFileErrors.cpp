@@ -1,5 +1,7 @@
 #include "MapFileErrors.h"
 
+#include <cerrno>
+
 #include "MapLimits.h"
 #include "TextHelpers.h"
 
@@ -15,4 +17,24 @@ std::string mapTooLargeMessage(const std::string& fileName) {
     // Plain ASCII, like the two others, so the message takes the file name's encoding.
     return std::string("carte trop grande (") + static_cast<int32_t>(kMaxMapSide) +
            " cases au plus en largeur et en hauteur) dans \"" + fileName + "\"";
+}
+
+std::string saveFailureReason(int error) {
+    switch (error) {
+    case ENOSPC:
+    case EDQUOT:
+        return "le disque est plein";
+    case EACCES:
+    case EPERM:
+        return "permission refusée";
+    case EROFS:
+        return "le système de fichiers est en lecture seule";
+    case ENOENT:
+    case ENOTDIR:
+        return "le dossier n'existe pas";
+    case EISDIR:
+        return "la cible est un dossier";
+    default:
+        return "erreur système " + std::to_string(error);
+    }
 }

@@ -90,7 +90,8 @@ void Map::load(const std::string& fileName) {
     Map loaded;
     const char* nameValue = mapElement->Attribute("Name");
     loaded.name = nameValue ? nameValue : "";
-    loaded.cells = resizedGrid(cells, height, newWidth, newHeight);
+    // Cells that the Data text does not give are 0, whatever map was open before.
+    loaded.cells.assign(newWidth, Column(newHeight, 0));
     loaded.width = newWidth;
     loaded.height = newHeight;
     loaded.readOnly = numberAttribute(mapElement, "ReadOnly") != 0 ? 1 : 0;

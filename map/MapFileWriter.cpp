@@ -4,6 +4,7 @@
 #include "Map.h"
 #include "TextHelpers.h"
 
+#include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
@@ -98,7 +99,7 @@ void Map::buildDocument(TiXmlDocument& document, const std::string& data) const 
         mapElement->LinkEndChild(infosElement(difficulty));
 }
 
-bool Map::save(const std::string& fileName) const {
+SaveResult Map::save(const std::string& fileName) const {
     // The grid is left out of the printed document and put in afterwards: the printer would
     // turn its line feeds and quotes into references that the rewrite pass turns back, so
     // the result is the same bytes, without encoding and copying megabytes several times.
@@ -106,7 +107,7 @@ bool Map::save(const std::string& fileName) const {
     buildDocument(document, kDataMark);
     std::string printed;
     if (!printDocument(document, printed))
-        return false;
+        return {ENOMEM};
     const std::string skeleton = unescapeMapText(std::move(printed));
     // Unique: a name or other text cannot print "<Data>" unescaped.
     const std::string markedData = std::string("<Data>") + kDataMark + "</Data>";

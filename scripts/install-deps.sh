@@ -3,7 +3,7 @@
 set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config make
   libwxgtk3.2-dev libsdl1.2-dev libsdl-image1.2-dev libtinyxml-dev
-  libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick fonts-dejavu-core)
+  libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick fonts-dejavu-core strace)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")

@@ -3,13 +3,38 @@
 #include "TempFolder.h"
 
 #include <filesystem>
+#include <sys/mount.h>
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
+#include <wx/utils.h>
 
 namespace {
+
+// Calls `note` whenever something is written to std::cout, passing the text on.
+class NoteWhenWritten : public std::streambuf {
+public:
+    explicit NoteWhenWritten(std::function<void()> note)
+        : note_(std::move(note)), next_(std::cout.rdbuf(this)) {}
+    ~NoteWhenWritten() override { std::cout.rdbuf(next_); }
+
+protected:
+    int overflow(int c) override {
+        note_();
+        return next_->sputc(static_cast<char>(c));
+    }
+    std::streamsize xsputn(const char* text, std::streamsize n) override {
+        note_();
+        return next_->sputn(text, n);
+    }
+    int sync() override { return next_->pubsync(); }
+
+private:
+    std::function<void()> note_;
+    std::streambuf* next_;
+};
 
 // A button label as shown: GTK writes the mnemonic mark as "_", wxWidgets as "&".
 wxString withoutMnemonic(wxString label) {
@@ -30,6 +55,7 @@ protected:
             EXPECT_EQ(dialog->GetMessage().utf8_string(), message_.utf8_string());
         }
         EXPECT_EQ(dialog->GetTitle().utf8_string(), caption_.utf8_string());
+        EXPECT_FALSE(wxIsBusy()) << "no busy cursor over a message";
         // French buttons whatever the system's language; a question defaults to "Non".
         if (dialog->GetMessageDialogStyle() & wxYES_NO) {
             EXPECT_EQ(withoutMnemonic(dialog->GetYesLabel()), "Oui");
@@ -234,7 +260,14 @@ TEST_F(OpenCommand, LoadsAGoodFile) {
     const std::string path = folder.write("niveau.xml", kExample);
     frame().waitLeftRelease = false;
     CaptureStdout trace;
-    wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(path));
+    bool busyWhileOpening = false;
+    {
+        // The busy cursor is up while the map is read and attached (when the trace is written).
+        NoteWhenWritten note([&] { busyWhileOpening = wxIsBusy(); });
+        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(path));
+    }
+    EXPECT_TRUE(busyWhileOpening);
+    EXPECT_FALSE(wxIsBusy());
     EXPECT_EQ(frame().map.name, "Sans Nom");
     EXPECT_EQ(frame().map.width, 3);
     EXPECT_EQ(frame().fileName, path);
@@ -322,25 +355,46 @@ TEST_F(SaveCommands, SaveAsAsksBeforeOverwritingAnotherFile) {
     EXPECT_EQ(back.cells[2][2], 1);
 }
 
-TEST_F(SaveCommands, AFailedWriteIsReportedAndChangesNothing) {
+TEST_F(SaveCommands, AFailedWriteIsReportedWithItsCauseAndChangesNothing) {
     newMapWithDefaults();
     TempFolder folder;
     const std::string current = folder.file("current.xml");
     wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(current));
     const wxString title = frame().GetTitle();
+    auto failure = [](const std::string& path, const char* cause) {
+        return utf8("Impossible d'enregistrer la carte dans \"") + path +
+               utf8("\" : le fichier n'a pas été modifié.\nCause : ") + utf8(cause) + ".";
+    };
 
     const std::string unwritable = folder.file("missing/map.xml");
     wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(unwritable),
-                  ExpectMessage(utf8("Impossible d'enregistrer la carte dans \"") + unwritable +
-                                    utf8("\" : le fichier n'a pas été modifié."),
-                                "Erreur", wxID_OK));
+                  ExpectMessage(failure(unwritable, "le dossier n'existe pas"), "Erreur", wxID_OK));
     EXPECT_EQ(frame().fileName, current);
     EXPECT_EQ(frame().GetTitle(), title);
 
     // Save reports a failure too.
     frame().fileName = folder.path(); // a folder cannot be replaced by a map file
-    wxTEST_DIALOG(sendCommand(kSaveId), ExpectMessage("", "Erreur", wxID_OK));
+    wxTEST_DIALOG(sendCommand(kSaveId),
+                  ExpectMessage(failure(folder.path(), "la cible est un dossier"), "Erreur",
+                                wxID_OK));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+
+    // A full disk, where this machine lets a small file system be mounted.
+    TempFolder small;
+    if (::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=64k") != 0)
+        return;
+    const std::string level = small.file("niveau.xml");
+    frame().fileName = level;
+    sendCommand(kSaveId);
+    const std::string before = readFile(level);
+    frame().map.resize(300, 300);
+    wxTEST_DIALOG(sendCommand(kSaveId),
+                  ExpectMessage(failure(level, "le disque est plein"), "Erreur", wxID_OK));
+    EXPECT_EQ(readFile(level), before);
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small.path()),
+                            std::filesystem::directory_iterator()),
+              1);
+    ::umount2(small.path().c_str(), MNT_DETACH);
 }
 
 TEST_F(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {

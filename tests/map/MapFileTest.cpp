@@ -1,15 +1,18 @@
 #include "CellCodes.h"
 #include "Map.h"
+#include "MapFileErrors.h"
 #include "MapLimits.h"
 #include "TempFolder.h"
 #include "TextHelpers.h"
 
 #include <tinyxml.h>
 
+#include <cerrno>
 #include <cstdlib>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
+#include <set>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -125,23 +128,40 @@ TEST(MapFile, LoadsTheExampleInEveryAcceptedForm) {
     }
 }
 
-TEST(MapFile, CellsTheFileDoesNotGiveKeepTheirValue) {
+// Cells that the Data text leaves out (a short or missing row) or gives with an unknown code
+// are 0, whatever map was open before: the same file always gives the same map.
+TEST(MapFile, ALoadDependsOnTheFileAlone) {
     TempFolder folder;
-    Map map;
-    map.resize(4, 3);
-    for (auto& column : map.cells)
-        for (int32_t& cell : column)
-            cell = 9;
     std::string path = folder.write(
         "m.xml", mapFile("Name=\"n\" Width=\"3\" Height=\"3\" ReadOnly=\"2\"",
                          "<Data>\"Stone,Bogus\"\n\"M1\"</Data><Gateways>\"2,2\"</Gateways>"));
-    map.load(path);
-    const int32_t expected[3][3] = {{3, 16, 9}, {9, 9, 9}, {9, 9, 5}}; // [x][y]
-    for (int x = 0; x < 3; ++x)
-        for (int y = 0; y < 3; ++y)
-            EXPECT_EQ(map.cells[x][y], expected[x][y]) << x << "," << y;
-    EXPECT_EQ(map.readOnly, 1);
-    EXPECT_EQ(map.diamondGoal, 0);
+    Map larger, smaller, fresh;
+    larger.resize(4, 3);
+    smaller.resize(2, 1);
+    for (Map* before : {&larger, &smaller})
+        for (auto& column : before->cells)
+            for (int32_t& cell : column)
+                cell = 9;
+    const int32_t expected[3][3] = {{3, 16, 0}, {0, 0, 0}, {0, 0, 5}}; // [x][y]
+    for (Map* map : {&larger, &smaller, &fresh}) {
+        map->load(path);
+        ASSERT_EQ(map->width, 3);
+        ASSERT_EQ(map->height, 3);
+        for (int x = 0; x < 3; ++x)
+            for (int y = 0; y < 3; ++y)
+                EXPECT_EQ(map->cells[x][y], expected[x][y]) << x << "," << y;
+        EXPECT_EQ(map->readOnly, 1);
+        EXPECT_EQ(map->diamondGoal, 0);
+    }
+
+    // A file that gives every cell loads as before, the random diamond colours included.
+    const std::string example = folder.write("example.xml", kExample);
+    std::srand(7);
+    larger.load(example);
+    std::srand(7);
+    fresh.load(example);
+    EXPECT_EQ(larger.cells, fresh.cells);
+    expectExampleContent(larger);
 }
 
 TEST(MapFile, FilesThatCannotBeUsedLeaveTheMapUntouched) {
@@ -350,25 +370,55 @@ TEST(MapFile, FailedSavesChangeNothingAndSaySo) {
         fs::create_directory(lockedFolder);
         ASSERT_TRUE(map.save(lockedFolder + "/old.xml"));
         chmod(lockedFolder.c_str(), 0555);
-        EXPECT_FALSE(map.save(lockedFolder + "/old.xml"));
+        EXPECT_EQ(map.save(lockedFolder + "/old.xml").error, EACCES);
         EXPECT_EQ(readFile(lockedFolder + "/old.xml"), kExample);
     }
-    EXPECT_FALSE(map.save(lockedFolder + "/new.xml"));
+    const SaveResult locked = map.save(lockedFolder + "/new.xml");
+    EXPECT_FALSE(locked);
+    EXPECT_TRUE(locked.error == EACCES || locked.error == ENOENT) << locked.error;
     EXPECT_FALSE(fs::exists(lockedFolder + "/new.xml"));
 
     std::string directory = folder.file("carte.xml");
     fs::create_directory(directory);
-    EXPECT_FALSE(map.save(directory));
+    folder.write("plain", "");
+    const std::pair<std::string, int> failures[] = {
+        {directory, EISDIR},
+        {folder.file("missing/sub.xml"), ENOENT},
+        {folder.file("plain/sub.xml"), ENOTDIR},
+        {"", ENOENT},
+        {"/dev/null", EINVAL},
+    };
+    for (const auto& [path, error] : failures) {
+        const SaveResult result = map.save(path);
+        EXPECT_FALSE(result) << path;
+        EXPECT_EQ(result.error, error) << path;
+    }
     EXPECT_TRUE(fs::is_directory(directory));
     EXPECT_TRUE(fs::is_empty(directory));
-    EXPECT_FALSE(map.save(folder.file("missing/sub.xml")));
-    EXPECT_FALSE(map.save(""));
 
-    // Only the directory made above is left: no temporary file anywhere.
-    size_t entries = 0;
+    // Only what was made above is left: no temporary file anywhere.
+    std::set<std::string> entries;
     for (const auto& entry : fs::directory_iterator(folder.path()))
-        entries += entry.path().filename() != "locked";
-    EXPECT_EQ(entries, 1u);
+        entries.insert(entry.path().filename());
+    entries.erase("locked");
+    EXPECT_EQ(entries, (std::set<std::string>{"carte.xml", "plain"}));
+}
+
+TEST(MapFile, SaveFailuresAreToldInFrench) {
+    const std::pair<int, const char*> reasons[] = {
+        {ENOSPC, "le disque est plein"},
+        {EDQUOT, "le disque est plein"},
+        {EACCES, "permission refusée"},
+        {EPERM, "permission refusée"},
+        {EROFS, "le système de fichiers est en lecture seule"},
+        {ENOENT, "le dossier n'existe pas"},
+        {ENOTDIR, "le dossier n'existe pas"},
+        {EISDIR, "la cible est un dossier"},
+        {EIO, "erreur système 5"},
+        {EINVAL, "erreur système 22"},
+    };
+    for (const auto& [error, text] : reasons)
+        EXPECT_EQ(saveFailureReason(error), text) << error;
 }
 
 TEST(MapFile, SaveKeepsPermissionsAndFollowsLinks) {
