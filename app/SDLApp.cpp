@@ -3,11 +3,16 @@
 #include "mainFrame.h"
 
 #include <SDL.h>
+#include <clocale>
 
 wxIMPLEMENT_CLASS(SDLApp, wxApp);
 
 bool SDLApp::OnInit() {
     // The base OnInit is not called: the command line is ignored.
+    // wxWidgets keeps GTK from adopting the desktop's locale, which would leave GTK's own
+    // dialogs (the file chooser) in English on a French desktop. Only the language of
+    // messages is taken: numbers keep the C locale that the map files are read in.
+    std::setlocale(LC_MESSAGES, "");
     openMainWindow();
     return true;
 }
