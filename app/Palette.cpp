@@ -1,5 +1,6 @@
 // The tile palette: 14 entries beside the drawing panel; releasing the left button over one
 // highlights it and selects its brush.
+#include "CellCodes.h"
 #include "PaletteEntry.h"
 #include "TileImages.h"
 #include "mainFrame.h"
@@ -8,21 +9,39 @@
 #include <wx/sizer.h>
 
 namespace {
-// The cell value each entry shows, and the brush it selects. They differ at entry 2: it
-// shows the red diamond and paints a diamond of random colour.
-const int32_t kPaletteImages[kPaletteSize] = {5, 0, 28, 3, 1, 4, 16, 17, 6, 7, 8, 9, 20, 22};
-const int32_t kPaletteBrushes[kPaletteSize] = {5, 0, 2, 3, 1, 4, 16, 17, 6, 7, 8, 9, 20, 22};
+// Each entry: the cell value whose image it shows, and the brush it selects. They differ
+// only for the diamond, which shows the red one and paints a diamond of random colour.
+struct PaletteRow {
+    int32_t image;
+    int32_t brush;
+};
+const PaletteRow kPaletteRows[kPaletteSize] = {
+    {kAvatarCell, kAvatarCell},
+    {kEmptyCell, kEmptyCell}, // the eraser
+    {kRedDiamondCell, kRandomDiamondBrush},
+    {kStoneCell, kStoneCell},
+    {kDirtCell, kDirtCell},
+    {kAmoebaCell, kAmoebaCell},
+    {kBlueMonsterCell, kBlueMonsterCell},
+    {kRedMonsterCell, kRedMonsterCell},
+    {kFirstStoneWallCell, kFirstStoneWallCell},
+    {kSecondStoneWallCell, kSecondStoneWallCell},
+    {kThirdStoneWallCell, kThirdStoneWallCell},
+    {kLastStoneWallCell, kLastStoneWallCell},
+    {kFirstIndestructibleWallCell, kFirstIndestructibleWallCell},
+    {kExitCell, kExitCell},
+};
 } // namespace
 
 void mainFrame::buildPalette(wxWindow* parent, wxSizer* grid) {
     for (int i = 0; i < kPaletteSize; ++i) {
-        const wxString path = wxString(kMediaFolder) + tileFileName(kPaletteImages[i]);
+        const wxString path = wxString(kMediaFolder) + tileFileName(kPaletteRows[i].image);
         palette[i] = new PaletteEntry(parent, i, wxBitmap(path, wxBITMAP_TYPE_PNG));
         palette[i]->Bind(wxEVT_LEFT_UP, &mainFrame::onPaletteClick, this);
         grid->Add(palette[i], 0, 0, 0);
     }
     palette[paletteIndex]->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
-    mapEditor.setBrush(kPaletteBrushes[paletteIndex]);
+    mapEditor.setBrush(kPaletteRows[paletteIndex].brush);
 }
 
 void mainFrame::onPaletteClick(wxMouseEvent& event) {
@@ -32,5 +51,5 @@ void mainFrame::onPaletteClick(wxMouseEvent& event) {
     palette[i]->SetBackgroundColour(wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT));
     palette[i]->Refresh(true);
     paletteIndex = i;
-    mapEditor.setBrush(kPaletteBrushes[i]);
+    mapEditor.setBrush(kPaletteRows[i].brush);
 }

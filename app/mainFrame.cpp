@@ -14,18 +14,21 @@
 
 wxIMPLEMENT_CLASS(mainFrame, wxFrame);
 
-wxBEGIN_EVENT_TABLE(mainFrame, wxFrame) EVT_MENU(kNewId, mainFrame::onNew)
-    EVT_MENU(kOpenId, mainFrame::onOpen) EVT_MENU(kSaveId, mainFrame::onSave)
-        EVT_MENU(kSaveAsId, mainFrame::onSaveAs) EVT_MENU(kQuitId, mainFrame::onQuit)
-            EVT_MENU(kClearMapId, mainFrame::onClearMap)
-                EVT_MENU(kFillWithDirtId, mainFrame::onFillWithDirt)
-                    EVT_MENU(kFillEmptyWithDirtId, mainFrame::onFillEmptyWithDirt)
-                        EVT_MENU(kPropertiesId, mainFrame::onProperties)
-                            EVT_MENU(kAboutId, mainFrame::onAbout) EVT_CLOSE(mainFrame::onClose)
-                                wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(mainFrame, wxFrame)
+    EVT_MENU(kNewId, mainFrame::onNew)
+    EVT_MENU(kOpenId, mainFrame::onOpen)
+    EVT_MENU(kSaveId, mainFrame::onSave)
+    EVT_MENU(kSaveAsId, mainFrame::onSaveAs)
+    EVT_MENU(kQuitId, mainFrame::onQuit)
+    EVT_MENU(kClearMapId, mainFrame::onClearMap)
+    EVT_MENU(kFillWithDirtId, mainFrame::onFillWithDirt)
+    EVT_MENU(kFillEmptyWithDirtId, mainFrame::onFillEmptyWithDirt)
+    EVT_MENU(kPropertiesId, mainFrame::onProperties)
+    EVT_MENU(kAboutId, mainFrame::onAbout)
+    EVT_CLOSE(mainFrame::onClose)
+wxEND_EVENT_TABLE()
 
-                                    mainFrame::mainFrame()
-    : mapEditor(&viewOffset) {
+mainFrame::mainFrame() : mapEditor(&viewOffset) {
     std::srand(0);
     std::cout << "ok" << std::endl;
     Create(nullptr, kFrameId, "Vortanel Editor", wxDefaultPosition, wxDefaultSize,

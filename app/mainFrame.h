@@ -50,31 +50,36 @@ public:
 
     mainFrame();
 
-    // Toolbar and palette (app/).
+    // Toolbar and palette (app/Palette.cpp, app/mainFrame.cpp).
     void onToolClick(wxCommandEvent& event);
     void onPaletteClick(wxMouseEvent& event);
 
-    // Commands (commands/).
+    // "Fichier" menu (commands/FileCommands.cpp, commands/QuitAndAbout.cpp).
     void onNew(wxCommandEvent& event);
-    void onProperties(wxCommandEvent& event);
     void onOpen(wxCommandEvent& event);
     void onSave(wxCommandEvent& event);
     void onSaveAs(wxCommandEvent& event);
-    void onQuit(wxCommandEvent& event);
-    void onClose(wxCloseEvent& event);
-    void onAbout(wxCommandEvent& event);
-    void onClearMap(wxCommandEvent& event);
-    void onFillWithDirt(wxCommandEvent& event);
-    void onFillEmptyWithDirt(wxCommandEvent& event);
-
-    void updateTitle();
-    void enableMapCommands();
-    void confirmQuit();
     // Loads `path` into the map; on success it becomes the current file. False (the user
     // told, nothing changed) when the file cannot be used.
     bool loadFile(const std::string& path);
     // Writes the map to `path`; tells the user and returns false when that fails.
     bool writeFile(const std::string& path);
+    void onQuit(wxCommandEvent& event);
+    void onClose(wxCloseEvent& event);
+    void confirmQuit();
+
+    // "Edition" menu (commands/EditCommands.cpp).
+    void onClearMap(wxCommandEvent& event);
+    void onFillWithDirt(wxCommandEvent& event);
+    void onFillEmptyWithDirt(wxCommandEvent& event);
+
+    // "Carte" menu, the properties tool and the title (commands/MapCommands.cpp).
+    void onProperties(wxCommandEvent& event);
+    void updateTitle();
+    void enableMapCommands();
+
+    // "?" menu (commands/QuitAndAbout.cpp).
+    void onAbout(wxCommandEvent& event);
 
 private:
     void buildMenus();

@@ -1,7 +1,9 @@
 // Speed of Map::load and Map::save against bare TinyXML on the same files, and the peak
 // heap use of loading a 1000 x 1000 map against the file's size.
 #include "Map.h"
+#include "MapFileWriter.h"
 #include "RatioReporter.h"
+#include "TestMaps.h"
 
 #include <atomic>
 #include <cstdlib>
@@ -56,18 +58,6 @@ namespace {
 std::string folder;
 std::string bigFile, smallFile;
 
-Map mixedMap(uint16_t width, uint16_t height) {
-    static const int32_t kinds[] = {0, 1, 1, 1, 3, 4, 5, 6, 7, 8, 9, 16, 17, 20, 21, 22, 25, 28};
-    Map map;
-    map.name = "Banc d'essai";
-    map.resize(width, height);
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            map.cells[x][y] = kinds[(x * 7 + y * 13 + x * y) % 18];
-    map.diamondGoal = 50;
-    return map;
-}
-
 const std::string& fileFor(int which) {
     return which ? bigFile : smallFile;
 }
@@ -91,7 +81,7 @@ void TinyXmlSaveFile(benchmark::State& state) {
     Map map;
     map.load(fileFor(state.range(0)));
     TiXmlDocument document;
-    map.buildDocument(document, map.dataText());
+    buildMapDocument(map, document, map.dataText());
     const std::string path = folder + "/bare.xml";
     for (auto _ : state)
         benchmark::DoNotOptimize(document.SaveFile(path));

@@ -2,6 +2,8 @@
 #include "Map.h"
 #include "MapEditor.h"
 #include "RatioReporter.h"
+#include "TestMaps.h"
+#include "ViewSurface.h"
 
 #include <iostream>
 #include <sstream>
@@ -10,9 +12,8 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080;
 
-SDL_Surface* panelSurface() {
-    return SDL_CreateRGBSurface(SDL_HWSURFACE, kWidth / 4 * 4 + 4, kHeight / 4 * 4 + 4, 24,
-                                0x000000FF, 0x0000FF00, 0x00FF0000, 0xFF000000);
+SDL_Surface* benchSurface() {
+    return createViewSurface(surfaceSide(kWidth), surfaceSide(kHeight));
 }
 
 struct Scene {
@@ -20,12 +21,7 @@ struct Scene {
     MapEditor editor{&offset};
     Map map;
     Scene() {
-        static const int32_t kinds[] = {0,  1,  3,  4,  5,  6,  7,  8,  9, 16,
-                                        17, 20, 21, 22, 25, 26, 27, 28, 29};
-        map.resize(100, 60);
-        for (int x = 0; x < map.width; ++x)
-            for (int y = 0; y < map.height; ++y)
-                map.cells[x][y] = kinds[(x * 3 + y * 5) % 19];
+        map = mixedMap(100, 60);
         editor.setMap(&map);
     }
 };
@@ -43,14 +39,14 @@ Scene& scene() {
 }
 
 void FillRect(benchmark::State& state) {
-    SDL_Surface* target = panelSurface();
+    SDL_Surface* target = benchSurface();
     for (auto _ : state)
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     SDL_FreeSurface(target);
 }
 
 void Render(benchmark::State& state) {
-    SDL_Surface* target = panelSurface();
+    SDL_Surface* target = benchSurface();
     Scene& s = scene();
     for (auto _ : state)
         s.editor.render(target, kWidth, kHeight);
@@ -59,7 +55,7 @@ void Render(benchmark::State& state) {
 
 // For information: blitting every visible tile one by one, as the pixels must look.
 void BlitOneByOne(benchmark::State& state) {
-    SDL_Surface* target = panelSurface();
+    SDL_Surface* target = benchSurface();
     Scene& s = scene();
     for (auto _ : state) {
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));

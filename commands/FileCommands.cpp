@@ -7,8 +7,8 @@
 
 #include <cstdio>
 #include <wx/filedlg.h>
-#include <wx/utils.h>
 #include <wx/filename.h>
+#include <wx/utils.h>
 
 namespace {
 

@@ -3,7 +3,6 @@
 #include "WxText.h"
 #include "mainFrame.h"
 
-
 void mainFrame::confirmQuit() {
     if (askYesNo(this, fr("Voulez-vous quitter l'éditeur sans sauvegarder ?"),
                  "Quitter Vortanel Editor"))
@@ -23,9 +22,10 @@ void mainFrame::onClose(wxCloseEvent& event) {
 }
 
 void mainFrame::onAbout(wxCommandEvent&) {
-    showInformation(this, fr("Éditeur de niveaux : l'équipe Vortanel\n"
-                    "                     et son atelier graphique\n"
-                    "\n"
-                    "Le jeu de mineur est une création de l'équipe Vortanel"),
+    showInformation(this,
+                    fr("Éditeur de niveaux : l'équipe Vortanel\n"
+                       "                     et son atelier graphique\n"
+                       "\n"
+                       "Le jeu de mineur est une création de l'équipe Vortanel"),
                     "Vortanel Editor");
 }

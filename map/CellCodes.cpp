@@ -1,10 +1,11 @@
 #include "CellCodes.h"
 
+#include <array>
 #include <cstdlib>
 #include <cstring>
 
 namespace {
-const char* const kCodes[kCellValueCount] = {
+const std::array<const char*, kCellValueCount> kCodes = {
     "",     ".",    "Diam", "Stone", "Amoeba", "Avatar1", "StW1", "StW2", "StW3", "StW4",
     "--",   "--",   "--",   "--",    "--",     "--",      "M1",   "M2",   "--",   "--",
     "S1W1", "S1W2", "Exit", "--",    "--",     "Diam",    "Diam", "Diam", "Diam", "Diam",
@@ -32,5 +33,5 @@ int32_t cellValueOfCode(const char* code, size_t length) {
 }
 
 int32_t randomDiamond() {
-    return kFirstDiamondCell + std::rand() % 5;
+    return kFirstDiamondCell + std::rand() % (kLastDiamondCell - kFirstDiamondCell + 1);
 }

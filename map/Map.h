@@ -7,7 +7,6 @@
 #include <string>
 #include <vector>
 
-class TiXmlDocument;
 class TiXmlElement;
 
 class Map {
@@ -43,8 +42,6 @@ public:
     // Writes the map file durably; on failure the file is untouched and the result says why.
     SaveResult save(const std::string& fileName) const;
 
-    // Appends the map's element, with `data` as the text of its Data element, to `document`.
-    void buildDocument(TiXmlDocument& document, const std::string& data) const;
     // The text of the Data element: one quoted line per row.
     std::string dataText() const;
     // A new Infos element for one game difficulty, owned by the caller.

@@ -1,4 +1,5 @@
 // Map::load and the parse of the Data text.
+#include "MapFileReader.h"
 #include "CellCodes.h"
 #include "FileBytes.h"
 #include "Map.h"
@@ -60,22 +61,24 @@ void Map::parseData(const char* text) {
     }
 }
 
-void Map::load(const std::string& fileName) {
-    std::string bytes;
-    if (!readRegularFile(fileName, bytes))
-        throw cannotOpenMessage(fileName);
+bool parseMapXml(std::string bytes, TiXmlDocument& document) {
     normalizeXmlText(bytes);
     // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
     // the byte order mark some text editors put in front.
     size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
     if (!xmlStructureIsSafe(bytes.c_str() + start, bytes.size() - start))
-        throw cannotOpenMessage(fileName);
-
-    TiXmlDocument document;
+        return false;
     document.Parse(bytes.c_str() + start, nullptr, TIXML_ENCODING_LEGACY);
-    if (document.Error())
-        throw cannotOpenMessage(fileName);
-    std::string().swap(bytes);
+    return !document.Error();
+}
+
+void Map::load(const std::string& fileName) {
+    TiXmlDocument document;
+    {
+        std::string bytes;
+        if (!readRegularFile(fileName, bytes) || !parseMapXml(std::move(bytes), document))
+            throw cannotOpenMessage(fileName);
+    }
 
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* mapElement = root.ToElement();

@@ -1,4 +1,5 @@
 // Map::save: the XML document, its printing and the rewrite of the printer's references.
+#include "MapFileWriter.h"
 #include "CellCodes.h"
 #include "FileBytes.h"
 #include "Map.h"
@@ -12,7 +13,9 @@
 
 namespace {
 
-constexpr unsigned kCellWidth = 7; // the longest code, "Avatar1"
+// Each code in the Data text is padded with spaces to this many characters: the length of
+// the longest code, "Avatar1".
+constexpr unsigned kCellCodeWidth = 7;
 constexpr char kDataMark[] = "DATA";
 
 // What TinyXML's SaveFile would write, kept in memory.
@@ -45,14 +48,14 @@ std::string unescapeMapText(std::string text) {
 
 std::string Map::dataText() const {
     std::string text;
-    text.reserve(static_cast<size_t>(height) * (width * (kCellWidth + 1) + 2) + 1);
+    text.reserve(static_cast<size_t>(height) * (width * (kCellCodeWidth + 1) + 2) + 1);
     for (size_t y = 0; y < height; ++y) {
         text += "\n\"";
         for (size_t x = 0; x < width; ++x) {
             if (x != 0)
                 text += ',';
             const char* code = cellCode(cells[x][y]);
-            text.append(kCellWidth - std::strlen(code), ' ');
+            text.append(kCellCodeWidth - std::strlen(code), ' ');
             text += code;
         }
         text += '"';
@@ -78,12 +81,12 @@ TiXmlElement* Map::infosElement(const std::string& difficulty) const {
     return infos;
 }
 
-void Map::buildDocument(TiXmlDocument& document, const std::string& data) const {
+void buildMapDocument(const Map& map, TiXmlDocument& document, const std::string& data) {
     TiXmlElement* mapElement = new TiXmlElement("Map");
-    mapElement->SetAttribute("Name", name);
-    mapElement->SetAttribute("Width", width);
-    mapElement->SetAttribute("Height", height);
-    mapElement->SetAttribute("ReadOnly", readOnly);
+    mapElement->SetAttribute("Name", map.name);
+    mapElement->SetAttribute("Width", map.width);
+    mapElement->SetAttribute("Height", map.height);
+    mapElement->SetAttribute("ReadOnly", map.readOnly);
     document.LinkEndChild(mapElement);
 
     TiXmlElement* dataElement = new TiXmlElement("Data");
@@ -92,11 +95,12 @@ void Map::buildDocument(TiXmlDocument& document, const std::string& data) const 
 
     TiXmlElement* gateways = new TiXmlElement("Gateways");
     gateways->SetAttribute("Nbr", 1);
-    gateways->LinkEndChild(new TiXmlText(std::string("\"") + gatewayX + "," + gatewayY + "\""));
+    gateways->LinkEndChild(
+        new TiXmlText(std::string("\"") + map.gatewayX + "," + map.gatewayY + "\""));
     mapElement->LinkEndChild(gateways);
 
     for (const char* difficulty : {"Easy", "Medium", "Hard"})
-        mapElement->LinkEndChild(infosElement(difficulty));
+        mapElement->LinkEndChild(map.infosElement(difficulty));
 }
 
 SaveResult Map::save(const std::string& fileName) const {
@@ -104,7 +108,7 @@ SaveResult Map::save(const std::string& fileName) const {
     // turn its line feeds and quotes into references that the rewrite pass turns back, so
     // the result is the same bytes, without encoding and copying megabytes several times.
     TiXmlDocument document;
-    buildDocument(document, kDataMark);
+    buildMapDocument(*this, document, kDataMark);
     std::string printed;
     if (!printDocument(document, printed))
         return {ENOMEM};

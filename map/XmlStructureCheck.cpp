@@ -2,6 +2,14 @@
 
 #include <algorithm>
 #include <cstring>
+#include <tinyxml.h>
+
+// The walker below copies TinyXML 2.6.2's parser step by step (TiXmlBase::SkipWhiteSpace,
+// ReadName, GetEntity, the element, attribute, comment, CDATA, declaration and unknown node
+// parsers). On another version, compare those functions with the walker and run the fuzzer,
+// which checks the walker against the tree TinyXML builds, before changing these numbers.
+static_assert(TIXML_MAJOR_VERSION == 2 && TIXML_MINOR_VERSION == 6 && TIXML_PATCH_VERSION == 2,
+              "the XML structure check mirrors TinyXML 2.6.2's parser: re-check it");
 
 namespace {
 

@@ -2,6 +2,7 @@
 // the tile images, the edited map, the view offset, the last mouse position, tool and brush.
 #pragma once
 
+#include "CellCodes.h"
 #include "ViewOffset.h"
 
 #include <SDL.h>
@@ -16,9 +17,9 @@ public:
     static constexpr int32_t kBrushTool = 0;
     static constexpr int32_t kSelectionTool = 1;
 
-    std::array<SDL_Surface*, 30> tiles{}; // owned; null where there is no image
-    Map* map = nullptr;                   // not owned
-    ViewOffset* viewOffset;               // not owned
+    std::array<SDL_Surface*, kCellValueCount> tiles{}; // owned; null where there is no image
+    Map* map = nullptr;                                // not owned
+    ViewOffset* viewOffset;                            // not owned
     int16_t lastMouseX = -1;
     int16_t lastMouseY = -1;
     int32_t tool = kBrushTool;
@@ -50,7 +51,7 @@ private:
         bool prepared = false;
         bool usable = false;
         SDL_PixelFormat format{};
-        std::array<std::vector<uint8_t>, 30> pixels;
+        std::array<std::vector<uint8_t>, kCellValueCount> pixels;
     } blocks;
 
     bool prepareBlocks(const SDL_Surface* target);

@@ -1,14 +1,17 @@
 // MapEditor::render: the visible cells of the map and the wall frame around it.
+#include "CellCodes.h"
 #include "Map.h"
 #include "MapEditor.h"
 #include "TileImages.h"
+#include "ViewGeometry.h"
 
 #include <algorithm>
 #include <cstring>
 
 namespace {
 
-constexpr int32_t kFrameValue = 20; // the frame around the map uses the indestructible wall
+// The frame around the map is drawn with the first indestructible wall.
+constexpr int32_t kFrameCell = kFirstIndestructibleWallCell;
 
 bool sameFormat(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
     return a.BitsPerPixel == b.BitsPerPixel && a.BytesPerPixel == b.BytesPerPixel &&
@@ -89,24 +92,22 @@ void MapEditor::render(SDL_Surface* target, int32_t width, int32_t height) {
         return;
     prepareBlocks(target);
 
-    const int64_t ox = viewOffset->x, oy = viewOffset->y;
-    // Division truncates toward zero; the clamps keep the range to the map and its frame.
-    const int32_t firstColumn = static_cast<int32_t>(std::max<int64_t>(ox / kTileSize - 1, -1));
-    const int32_t endColumn =
-        static_cast<int32_t>(std::min<int64_t>((ox + width) / kTileSize + 1, map->width + 1));
-    const int32_t firstRow = static_cast<int32_t>(std::max<int64_t>(oy / kTileSize - 1, -1));
-    const int32_t endRow =
-        static_cast<int32_t>(std::min<int64_t>((oy + height) / kTileSize + 1, map->height + 1));
+    const int32_t ox = viewOffset->x, oy = viewOffset->y;
+    // The cells under the view with one more on each side, kept to the map and its frame.
+    const int32_t firstColumn = std::max(cellAtPixel(ox, 0) - 1, -1);
+    const int32_t endColumn = std::min(cellAtPixel(ox, width) + 1, map->width + 1);
+    const int32_t firstRow = std::max(cellAtPixel(oy, 0) - 1, -1);
+    const int32_t endRow = std::min(cellAtPixel(oy, height) + 1, map->height + 1);
     if (firstColumn >= endColumn)
         return;
 
     for (int32_t c = firstColumn; c < endColumn; ++c) {
         for (int32_t r = firstRow; r < endRow; ++r) {
             const bool frame = c == -1 || r == -1 || c == map->width || r == map->height;
-            const int32_t value = frame ? kFrameValue : map->cells[c][r];
+            const int32_t value = frame ? kFrameCell : map->cells[c][r];
             // Drawn cells lie within a cell of the target, so their positions are small.
-            drawTile(target, value, static_cast<int32_t>(c * kTileSize - ox),
-                     static_cast<int32_t>(r * kTileSize - oy));
+            drawTile(target, value, static_cast<int32_t>(pixelOfCell(c, ox)),
+                     static_cast<int32_t>(pixelOfCell(r, oy)));
         }
     }
 }

@@ -2,19 +2,9 @@
 #include "CellCodes.h"
 #include "Map.h"
 #include "MapEditor.h"
-#include "TileImages.h"
+#include "ViewGeometry.h"
 
 #include <iostream>
-
-namespace {
-int32_t floorDivide(int32_t a, int32_t b) {
-    return a / b - ((a % b != 0) && ((a < 0) != (b < 0)));
-}
-// The offset has no bounds: like any fixed-width counter it wraps rather than overflows.
-int32_t wrappingAdd(int32_t a, int32_t b) {
-    return static_cast<int32_t>(static_cast<uint32_t>(a) + static_cast<uint32_t>(b));
-}
-} // namespace
 
 void MapEditor::setBrush(int32_t value) {
     std::cout << "brush " << value << " selected" << std::endl;
@@ -33,14 +23,14 @@ void MapEditor::applyMouse(const int16_t* position, bool left, bool right) {
     std::cout << "mouse : " << x << ", " << y << (left ? " left" : "") << (right ? " right" : "")
               << std::endl;
 
-    const int32_t column = floorDivide(wrappingAdd(viewOffset->x, x), kTileSize);
-    const int32_t row = floorDivide(wrappingAdd(viewOffset->y, y), kTileSize);
+    const int32_t column = cellAtPixel(viewOffset->x, x);
+    const int32_t row = cellAtPixel(viewOffset->y, y);
     if (left && tool == kBrushTool && column >= 0 && column < map->width && row >= 0 &&
         row < map->height) {
         int32_t& cell = map->cells[column][row];
         if (brush != kRandomDiamondBrush)
             cell = brush;
-        else if (cell <= 24)
+        else if (!isDiamondCell(cell)) // a diamond keeps its colour
             cell = randomDiamond();
     }
     if (right && lastMouseX != -1) {

@@ -1,6 +1,7 @@
 #include "SDLPanel.h"
 
 #include "MapEditor.h"
+#include "ViewSurface.h"
 
 #include <cstring>
 #include <wx/dcbuffer.h>
@@ -9,15 +10,20 @@
 
 wxIMPLEMENT_CLASS(SDLPanel, wxPanel);
 
-wxBEGIN_EVENT_TABLE(SDLPanel, wxPanel) EVT_PAINT(SDLPanel::handlePaint)
-    EVT_ERASE_BACKGROUND(SDLPanel::handleEraseBackground) EVT_IDLE(SDLPanel::handleIdle)
-        EVT_LEFT_DOWN(SDLPanel::handleMouse) EVT_LEFT_UP(SDLPanel::handleMouse)
-            EVT_RIGHT_DOWN(SDLPanel::handleMouse) EVT_RIGHT_UP(SDLPanel::handleMouse)
-                EVT_MOTION(SDLPanel::handleMouse) wxEND_EVENT_TABLE()
+wxBEGIN_EVENT_TABLE(SDLPanel, wxPanel)
+    EVT_PAINT(SDLPanel::handlePaint)
+    EVT_ERASE_BACKGROUND(SDLPanel::handleEraseBackground)
+    EVT_IDLE(SDLPanel::handleIdle)
+    EVT_LEFT_DOWN(SDLPanel::handleMouse)
+    EVT_LEFT_UP(SDLPanel::handleMouse)
+    EVT_RIGHT_DOWN(SDLPanel::handleMouse)
+    EVT_RIGHT_UP(SDLPanel::handleMouse)
+    EVT_MOTION(SDLPanel::handleMouse)
+wxEND_EVENT_TABLE()
 
-                    namespace {
-    constexpr int kPanelId = 10001;
-    constexpr int kRedrawPauseMs = 33;
+namespace {
+constexpr int kPanelId = 10001;
+constexpr int kRedrawPauseMs = 33;
 } // namespace
 
 SDLPanel::SDLPanel(wxWindow* parent, MapEditor* mapEditor, bool* waitFlag)
@@ -37,17 +43,11 @@ SDLPanel::~SDLPanel() {
         SDL_FreeSurface(surface);
 }
 
-SDL_Surface* SDLPanel::createSurface(int width, int height) {
-    // Bytes red, green, blue in memory on this little-endian target: wxImage's own order.
-    return SDL_CreateRGBSurface(SDL_HWSURFACE, width, height, 24, 0x000000FF, 0x0000FF00,
-                                0x00FF0000, 0xFF000000);
-}
-
 void SDLPanel::ensureSurface() {
     if (surface != nullptr)
         return;
     const wxSize size = GetSize();
-    surface = createSurface(surfaceSide(size.x), surfaceSide(size.y));
+    surface = createViewSurface(surfaceSide(size.x), surfaceSide(size.y));
 }
 
 void SDLPanel::redraw() {
@@ -61,7 +61,7 @@ void SDLPanel::redraw() {
         if (SDL_MUSTLOCK(surface))
             SDL_UnlockSurface(surface);
         SDL_FreeSurface(surface);
-        surface = createSurface(surfaceSide(size.x), surfaceSide(size.y));
+        surface = createViewSurface(surfaceSide(size.x), surfaceSide(size.y));
         if (surface == nullptr)
             return;
     }

@@ -21,10 +21,6 @@ public:
     SDLPanel(wxWindow* parent, MapEditor* editor, bool* waitLeftRelease);
     ~SDLPanel() override;
 
-    // Width and height of the surface for a panel size: rounded down to a multiple of 4, plus
-    // 4, so that rows are packed and the pixels can be handed to wxImage as they are.
-    static int surfaceSide(int panelSide) { return panelSide / 4 * 4 + 4; }
-
     void ensureSurface();
     // One step of the redraw cycle: renders the map and repaints when the picture changed.
     void redraw();
@@ -34,7 +30,6 @@ private:
     // the one on screen is not painted again.
     std::vector<uint8_t> shownFrame;
 
-    SDL_Surface* createSurface(int width, int height);
     void handlePaint(wxPaintEvent& event);
     void handleEraseBackground(wxEraseEvent& event);
     void handleIdle(wxIdleEvent& event);

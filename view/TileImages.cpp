@@ -1,11 +1,13 @@
 #include "TileImages.h"
 
+#include "CellCodes.h"
+
 #include <array>
 
 const char* const kMediaFolder = "medias/cases/";
 
 const std::string& tileFileName(int32_t value) {
-    static const std::array<std::string, 30> names = {
+    static const std::array<std::string, kCellValueCount> names = {
         "gomme.png",
         "land.png",
         "",

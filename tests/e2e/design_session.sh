@@ -182,8 +182,8 @@ pick 1 0; paint 7 4   # eraser over the wall...
 pick 8 6; paint 7 4   # ...and the wall again
 file_menu 2           # "Enregistrer": no file yet, so it asks for one
 choose_file "Enregistrer la carte" "$map_file"
-visible_window "Vortanel Editor - Essai - $map_file" >/dev/null ||
-  fail "the title does not name the saved file: $(xdotool getwindowname "$frame")"
+titled() { [ "$(xdotool getwindowname "$frame" 2>/dev/null)" = "$1" ]; }
+wait_until "the title does not name the saved file" titled "Vortanel Editor - Essai - $map_file"
 [ -f "$map_file" ] || fail "no file at $map_file"
 quit_and_confirm
 cmp "$map_file" "$source/tests/data/e2e-expected.xml" || fail "the saved file differs from the expected one"
@@ -192,8 +192,7 @@ echo "== open the saved map again"
 start_editor 2
 file_menu 1
 choose_file "Ouvrir une carte" "$map_file"
-visible_window "Vortanel Editor - Essai - $map_file" >/dev/null ||
-  fail "the map was not opened: $(xdotool getwindowname "$frame")"
+wait_until "the title does not name the opened file" titled "Vortanel Editor - Essai - $map_file"
 xdotool mousemove $((left + 600)) $((top + 470))
 # True once cell ($2, $3) of the last screenshot shows image $1 on black.
 tile_shown() {

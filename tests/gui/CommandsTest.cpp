@@ -374,9 +374,9 @@ TEST_F(SaveCommands, AFailedWriteIsReportedWithItsCauseAndChangesNothing) {
 
     // Save reports a failure too.
     frame().fileName = folder.path(); // a folder cannot be replaced by a map file
-    wxTEST_DIALOG(sendCommand(kSaveId),
-                  ExpectMessage(failure(folder.path(), "la cible est un dossier"), "Erreur",
-                                wxID_OK));
+    wxTEST_DIALOG(
+        sendCommand(kSaveId),
+        ExpectMessage(failure(folder.path(), "la cible est un dossier"), "Erreur", wxID_OK));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
 
     // A full disk, where this machine lets a small file system be mounted.

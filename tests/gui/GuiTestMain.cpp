@@ -160,7 +160,8 @@ int main(int argc, char** argv) {
     wxTheApp->SetExitOnFrameDelete(false);
     wxEvtHandler::AddFilter(&eventLog);
     {
-        wxFrame* hidden = new wxFrame(nullptr, wxID_ANY, "pointer", wxPoint(1100, 900), wxSize(50, 50));
+        wxFrame* hidden =
+            new wxFrame(nullptr, wxID_ANY, "pointer", wxPoint(1100, 900), wxSize(50, 50));
         hidden->Show();
         parkPointer();
         hidden->Destroy();

@@ -1,5 +1,6 @@
 #include "GuiTestSupport.h"
 #include "TileImages.h"
+#include "ViewSurface.h"
 
 #include <cstdlib>
 #include <cstring>
@@ -101,8 +102,8 @@ TEST_F(MainWindow, OnlyTheDrawingPanelGrows) {
     // The next turn of the redraw cycle replaces the surface.
     const SDL_Surface* const* surface = &frame().sdlPanel->surface;
     EXPECT_TRUE(waitFor([&] {
-        return *surface != nullptr && (*surface)->w == SDLPanel::surfaceSide(grown.x) &&
-               (*surface)->h == SDLPanel::surfaceSide(grown.y);
+        return *surface != nullptr && (*surface)->w == surfaceSide(grown.x) &&
+               (*surface)->h == surfaceSide(grown.y);
     }));
 }
 
@@ -110,7 +111,7 @@ TEST_F(MainWindow, SurfaceSidesAreRoundedDownToFourPlusFour) {
     const std::pair<int, int> sides[] = {{640, 644}, {641, 644}, {643, 644},
                                          {644, 648}, {0, 4},     {480, 484}};
     for (auto [panel, surface] : sides)
-        EXPECT_EQ(SDLPanel::surfaceSide(panel), surface) << panel;
+        EXPECT_EQ(surfaceSide(panel), surface) << panel;
 }
 
 TEST_F(MainWindow, ToolClicksChooseTheTool) {
@@ -237,9 +238,9 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
                     for (int x = cellX + 2; x < cellX + 46; x += 3) {
                         const int sx = origin.x + x, sy = origin.y + y;
                         ++compared;
-                        mismatched += wxColour(screen.GetRed(sx, sy), screen.GetGreen(sx, sy),
-                                               screen.GetBlue(sx, sy)) !=
-                                      surfacePixel(surface, x, y);
+                        mismatched +=
+                            wxColour(screen.GetRed(sx, sy), screen.GetGreen(sx, sy),
+                                     screen.GetBlue(sx, sy)) != surfacePixel(surface, x, y);
                     }
             }
             bandShown = wxColour(screen.GetRed(band.x, band.y), screen.GetGreen(band.x, band.y),

@@ -43,8 +43,8 @@ public:
             ::umount2(folder.path().c_str(), MNT_DETACH);
     }
     bool makeReadOnly() {
-        return ::mount(nullptr, folder.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY,
-                       nullptr) == 0;
+        return ::mount(nullptr, folder.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) ==
+               0;
     }
     TempFolder folder;
     bool mounted = false;
@@ -147,6 +147,7 @@ TEST(DurableSave, TheFileIsFlushedBeforeTheRenameAndTheFolderAfter) {
     const size_t folderOpen = calls.find("openat(AT_FDCWD, \"" + folder.path() + "\"", rename);
     ASSERT_NE(folderOpen, std::string::npos) << calls;
     EXPECT_NE(calls.find("fsync(", folderOpen), std::string::npos)
-        << "no flush of the folder after the rename:\n" << calls;
+        << "no flush of the folder after the rename:\n"
+        << calls;
     EXPECT_TRUE(fs::exists(folder.file("niveau.xml")));
 }

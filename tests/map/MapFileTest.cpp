@@ -1,6 +1,7 @@
 #include "CellCodes.h"
 #include "Map.h"
 #include "MapFileErrors.h"
+#include "MapFileWriter.h"
 #include "MapLimits.h"
 #include "TempFolder.h"
 #include "TextHelpers.h"
@@ -457,7 +458,7 @@ TEST(MapFile, SavedBytesAreThePrintersOutputRewritten) {
         map.gatewayY = 7;
 
         TiXmlDocument document;
-        map.buildDocument(document, map.dataText());
+        buildMapDocument(map, document, map.dataText());
         const std::string reference = folder.file("reference.xml");
         ASSERT_TRUE(document.SaveFile(reference));
         const std::string expected =

@@ -2,6 +2,7 @@
 #include "MapLimits.h"
 #include "RenderTestSupport.h"
 #include "TempFolder.h"
+#include "TestMaps.h"
 
 #include <filesystem>
 #include <gtest/gtest.h>
@@ -15,18 +16,6 @@ struct SurfaceDeleter {
 };
 using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
-// A map holding every tile kind (and 0) in turn.
-Map mixedMap(uint16_t width, uint16_t height) {
-    static const int32_t kinds[] = {0,  1,  3,  4,  5,  6,  7,  8,  9, 16,
-                                    17, 20, 21, 22, 25, 26, 27, 28, 29};
-    Map map;
-    map.resize(width, height);
-    for (int x = 0; x < width; ++x)
-        for (int y = 0; y < height; ++y)
-            map.cells[x][y] = kinds[(x * 5 + y * 3) % 19];
-    return map;
-}
-
 class MapRendering : public ::testing::Test {
 protected:
     CaptureStdout quiet;
@@ -37,13 +26,12 @@ protected:
     void expectLikeReference(Map& map, int32_t ox, int32_t oy, int width = 640, int height = 480) {
         offset = {ox, oy};
         editor.setMap(&map);
-        Surface rendered(panelSurface(SDLPanelSide(width), SDLPanelSide(height)));
-        Surface expected(panelSurface(SDLPanelSide(width), SDLPanelSide(height)));
+        Surface rendered(createViewSurface(surfaceSide(width), surfaceSide(height)));
+        Surface expected(createViewSurface(surfaceSide(width), surfaceSide(height)));
         editor.render(rendered.get(), width, height);
         referenceRender(editor, map, ox, oy, expected.get());
         EXPECT_TRUE(samePixels(rendered.get(), expected.get())) << "offset " << ox << ", " << oy;
     }
-    static int SDLPanelSide(int side) { return side / 4 * 4 + 4; }
 };
 
 } // namespace
@@ -63,7 +51,7 @@ TEST_F(MapRendering, LoadsEveryImageOfTheTable) {
 }
 
 TEST_F(MapRendering, WithoutAMapEverythingIsBlack) {
-    Surface target(panelSurface(644, 484));
+    Surface target(createViewSurface(644, 484));
     SDL_FillRect(target.get(), nullptr, 0xFFFFFF);
     editor.render(target.get(), 640, 480);
     for (int y = 0; y < 484; y += 7)
@@ -75,7 +63,7 @@ TEST_F(MapRendering, OneCellMapAtTheCorner) {
     Map map = mixedMap(1, 1);
     map.cells[0][0] = 22;
     expectLikeReference(map, 0, 0);
-    Surface target(panelSurface(644, 484));
+    Surface target(createViewSurface(644, 484));
     editor.render(target.get(), 640, 480);
     EXPECT_FALSE(isBlack(target.get(), 24, 24)) << "the cell";
     EXPECT_FALSE(isBlack(target.get(), 48 + 24, 24)) << "frame right";
@@ -94,7 +82,7 @@ TEST_F(MapRendering, OffsetsPlaceTheMapAndItsFrame) {
         expectLikeReference(map, ox, oy);
 
     offset = {-100, -100};
-    Surface target(panelSurface(644, 484));
+    Surface target(createViewSurface(644, 484));
     editor.render(target.get(), 640, 480);
     EXPECT_TRUE(isBlack(target.get(), 51, 200)) << "left strip";
     EXPECT_TRUE(isBlack(target.get(), 200, 51)) << "top strip";
@@ -118,7 +106,7 @@ TEST_F(MapRendering, IndestructibleWallsLookAlike) {
     map.cells[0][0] = 20;
     map.cells[1][0] = 21;
     editor.setMap(&map);
-    Surface target(panelSurface(644, 484));
+    Surface target(createViewSurface(644, 484));
     editor.render(target.get(), 640, 480);
     for (int y = 0; y < 48; ++y)
         ASSERT_EQ(std::memcmp(pixelAt(target.get(), 0, y), pixelAt(target.get(), 48, y), 48 * 3),
@@ -148,7 +136,7 @@ TEST_F(MapRendering, TheFarCornerOfTheLargestMapIsReachableAndDrawnRight) {
     // A small map placed at the same screen position is the reference: the last 14 x 10
     // cells and the frame.
     expectLikeReference(map, target, target);
-    Surface rendered(panelSurface(644, 484));
+    Surface rendered(createViewSurface(644, 484));
     editor.render(rendered.get(), 640, 480);
     EXPECT_FALSE(isBlack(rendered.get(), 640 - 24, 480 - 24)) << "frame corner";
     EXPECT_FALSE(isBlack(rendered.get(), 640 - 48 - 24, 480 - 48 - 24)) << "last cell";
@@ -174,7 +162,7 @@ TEST(MapRenderingMedia, AMissingImageLeavesItsCellsBlack) {
     Map map = mixedMap(10, 8);
     map.cells[2][2] = 22;
     editor.setMap(&map);
-    Surface rendered(panelSurface(644, 484)), expected(panelSurface(644, 484));
+    Surface rendered(createViewSurface(644, 484)), expected(createViewSurface(644, 484));
     editor.render(rendered.get(), 640, 480);
     referenceRender(editor, map, 0, 0, expected.get());
     EXPECT_TRUE(samePixels(rendered.get(), expected.get()));
@@ -194,7 +182,7 @@ TEST(MapRenderingMedia, ImagesOfAnotherSizeAreDrawnOneByOne) {
     Map map = mixedMap(9, 9);
     map.cells[1][1] = 3;
     editor.setMap(&map);
-    Surface rendered(panelSurface(644, 484)), expected(panelSurface(644, 484));
+    Surface rendered(createViewSurface(644, 484)), expected(createViewSurface(644, 484));
     editor.render(rendered.get(), 640, 480);
     referenceRender(editor, map, -10, -20, expected.get());
     EXPECT_TRUE(samePixels(rendered.get(), expected.get()));

@@ -3,14 +3,10 @@
 
 #include "Map.h"
 #include "MapEditor.h"
+#include "ViewSurface.h"
 
 #include <SDL.h>
 #include <cstring>
-
-inline SDL_Surface* panelSurface(int width, int height) {
-    return SDL_CreateRGBSurface(SDL_HWSURFACE, width, height, 24, 0x000000FF, 0x0000FF00,
-                                0x00FF0000, 0xFF000000);
-}
 
 // Every cell of the map and its frame blitted one by one with SDL onto black, skipping only
 // cells wholly outside the target.
@@ -23,7 +19,7 @@ inline void referenceRender(const MapEditor& editor, const Map& map, int32_t ox,
             if (x <= -48 || y <= -48 || x >= target->w || y >= target->h)
                 continue;
             const bool frame = c == -1 || r == -1 || c == map.width || r == map.height;
-            const int32_t value = frame ? 20 : map.cells[c][r];
+            const int32_t value = frame ? kFirstIndestructibleWallCell : map.cells[c][r];
             if (value == 0 || editor.tiles[value] == nullptr)
                 continue;
             SDL_Rect at = {Sint16(x), Sint16(y), 0, 0};

@@ -1,0 +1,13 @@
+// The drawing panel's surface: its size for a panel size, and its pixel format. Tests and
+// benchmarks draw into the same surfaces as the panel.
+#pragma once
+
+#include <SDL.h>
+
+// Width or height of the surface for a panel side: rounded down to a multiple of 4, plus 4.
+constexpr int surfaceSide(int panelSide) {
+    return panelSide / 4 * 4 + 4;
+}
+
+// A surface of the given size in the panel's format; null when it cannot be made.
+SDL_Surface* createViewSurface(int width, int height);
