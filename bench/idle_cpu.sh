@@ -1,10 +1,13 @@
 #!/usr/bin/env bash
-# CPU time the editor uses while it sits idle for 10 seconds with a map filling a
-# 1280 x 1024 window, as a share of one core. Needs an X display (run under xvfb-run).
-# Usage: idle_cpu.sh <editor binary> <source folder>
+# CPU time the editor uses while it sits idle for 10 seconds with a map filling its window
+# (1280 x 1024 unless told), as a share of one core. Needs an X display as large as the
+# window (run under xvfb-run).
+# Usage: idle_cpu.sh <editor binary> <source folder> [width height]
 set -euo pipefail
 editor=$(realpath "$1")
 source=$(realpath "$2")
+width=${3:-1280}
+height=${4:-1024}
 work=$(mktemp -d)
 pid=
 trap '[ -n "$pid" ] && kill $pid 2>/dev/null; rm -rf "$work"' EXIT
@@ -17,19 +20,19 @@ pid=$!
 frame=$(timeout 30 xdotool search --sync --name '^Vortanel Editor$' | head -1)
 sleep 1
 xdotool windowmove --sync "$frame" 0 0 || true
-xdotool windowsize --sync "$frame" 1280 1024 || true
+xdotool windowsize --sync "$frame" "$width" "$height" || true
 xdotool windowfocus --sync "$frame"
-# New map of 40 x 30 cells (wider and taller than the drawing panel), filled with dirt.
+# New map of 100 x 60 cells (wider and taller than the drawing panel), filled with dirt.
 xdotool key alt+f; sleep 0.5; xdotool key Return
 dialog=$(timeout 10 xdotool search --sync --name '^Propriétés de la carte$' | head -1)
 xdotool windowfocus --sync "$dialog"
-xdotool key Tab ctrl+a; xdotool type 40
-xdotool key Tab ctrl+a; xdotool type 30
+xdotool key Tab ctrl+a; xdotool type 100
+xdotool key Tab ctrl+a; xdotool type 60
 xdotool key Tab Tab space
 sleep 1
 xdotool windowfocus --sync "$frame"
 xdotool key alt+e; sleep 0.5; xdotool key Down Return
-xdotool mousemove 1270 1000
+xdotool mousemove $((width - 10)) $((height - 24))
 sleep 2
 
 ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
@@ -42,4 +45,4 @@ end=$(date +%s.%N)
 share=$(awk -v t=$((after - before)) -v hz="$hz" -v s="$start" -v e="$end" \
   'BEGIN { printf "%.1f", 100 * t / hz / (e - s) }')
 [ -n "${SCREENSHOT:-}" ] && import -window root "$SCREENSHOT"
-echo "idle CPU with a map filling 1280 x 1024: ${share} % of one core (target: at most 10 %)"
+echo "idle CPU with a map filling ${width} x ${height}: ${share} % of one core (target: at most 10 %)"

@@ -1,17 +1,30 @@
 #!/usr/bin/env bash
-# The benchmarks: map file speed and memory, rendering speed, and the editor's CPU use
-# while idle. Each figure is printed beside a baseline measured in the same run.
+# The benchmarks: map file speed and memory, rendering speed, the paint path, frames while
+# panning and the editor's CPU use while idle. Each figure is printed beside a baseline
+# measured in the same run, or beside its target where a person feels it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
 cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORTANEL_BENCH=ON \
   -DVORTANEL_SANITIZE=OFF -DVORTANEL_FUZZ=OFF >/dev/null
 cmake --build build-bench -j"$(nproc)"
+editor=build-bench/app/vortanel-editor
 status=0
+on_screen() { # width height command...
+  local width=$1 height=$2
+  shift 2
+  xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$@"
+}
 echo "== map files"
 build-bench/bench/map_files_bench --benchmark_min_time=1 || status=1
 echo "== rendering"
 build-bench/bench/render_bench --benchmark_min_time=1 || status=1
+echo "== paint path"
+on_screen 1920 1080 build-bench/bench/paint_bench || status=1
+echo "== frames while panning (targets: 25 at 1920 x 1080, 12 at 3840 x 2160)"
+on_screen 1920 1080 bench/pan_fps.sh "$editor" . 1920 1080 || status=1
+on_screen 3840 2160 bench/pan_fps.sh "$editor" . 3840 2160 || status=1
 echo "== idle editor"
-xvfb-run -a -s "-screen 0 1280x1024x24" bench/idle_cpu.sh build-bench/app/vortanel-editor . || status=1
+on_screen 1280 1024 bench/idle_cpu.sh "$editor" . || status=1
+on_screen 3840 2160 bench/idle_cpu.sh "$editor" . 3840 2160 || status=1
 exit $status

@@ -37,6 +37,13 @@ public:
     // Draws the visible part of the map, with its frame, into `target` (locked by the caller
     // if SDL requires it); width and height are the panel's size in pixels.
     void render(SDL_Surface* target, int32_t width, int32_t height);
+    // The same, for a target that holds the last frame rendered by this call: renders only
+    // when something the picture depends on changed (the visible cells, the view offset, the
+    // map's size, the target), and tells whether it did. Nothing is allocated once the
+    // visible area stops growing.
+    bool renderIfChanged(SDL_Surface* target, int32_t width, int32_t height);
+    // The target given to renderIfChanged no longer holds its last frame (it was replaced).
+    void forgetRenderedFrame();
 
     void setBrush(int32_t value);
     void setTool(int32_t index);
@@ -54,6 +61,25 @@ private:
         std::array<std::vector<uint8_t>, kCellValueCount> pixels;
     } blocks;
 
+    // What the last frame of renderIfChanged was drawn from.
+    struct FrameInputs {
+        const SDL_Surface* target = nullptr;
+        int32_t width = 0, height = 0;
+        int32_t offsetX = 0, offsetY = 0;
+        const Map* map = nullptr;
+        uint16_t mapWidth = 0, mapHeight = 0;
+        std::vector<int32_t> visibleCells; // column by column
+        bool operator==(const FrameInputs& other) const;
+    };
+    FrameInputs renderedFrame, nextFrame;
+    bool frameRendered = false;
+
+    // Columns and rows to draw: the cells under the view and one more on each side, kept to
+    // the map and its frame (-1 to the map's width or height).
+    struct CellRange {
+        int32_t firstColumn, endColumn, firstRow, endRow;
+    };
+    CellRange cellsToDraw(int32_t width, int32_t height) const;
     bool prepareBlocks(const SDL_Surface* target);
     void drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y);
 };

@@ -86,28 +86,68 @@ void MapEditor::drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t 
     }
 }
 
+MapEditor::CellRange MapEditor::cellsToDraw(int32_t width, int32_t height) const {
+    const int32_t ox = viewOffset->x, oy = viewOffset->y;
+    return {std::max(cellAtPixel(ox, 0) - 1, -1),
+            std::min(cellAtPixel(ox, width) + 1, map->width + 1),
+            std::max(cellAtPixel(oy, 0) - 1, -1),
+            std::min(cellAtPixel(oy, height) + 1, map->height + 1)};
+}
+
 void MapEditor::render(SDL_Surface* target, int32_t width, int32_t height) {
     SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     if (map == nullptr)
         return;
     prepareBlocks(target);
 
-    const int32_t ox = viewOffset->x, oy = viewOffset->y;
-    // The cells under the view with one more on each side, kept to the map and its frame.
-    const int32_t firstColumn = std::max(cellAtPixel(ox, 0) - 1, -1);
-    const int32_t endColumn = std::min(cellAtPixel(ox, width) + 1, map->width + 1);
-    const int32_t firstRow = std::max(cellAtPixel(oy, 0) - 1, -1);
-    const int32_t endRow = std::min(cellAtPixel(oy, height) + 1, map->height + 1);
-    if (firstColumn >= endColumn)
-        return;
-
-    for (int32_t c = firstColumn; c < endColumn; ++c) {
-        for (int32_t r = firstRow; r < endRow; ++r) {
+    const CellRange range = cellsToDraw(width, height);
+    for (int32_t c = range.firstColumn; c < range.endColumn; ++c) {
+        for (int32_t r = range.firstRow; r < range.endRow; ++r) {
             const bool frame = c == -1 || r == -1 || c == map->width || r == map->height;
             const int32_t value = frame ? kFrameCell : map->cells[c][r];
             // Drawn cells lie within a cell of the target, so their positions are small.
-            drawTile(target, value, static_cast<int32_t>(pixelOfCell(c, ox)),
-                     static_cast<int32_t>(pixelOfCell(r, oy)));
+            drawTile(target, value, static_cast<int32_t>(pixelOfCell(c, viewOffset->x)),
+                     static_cast<int32_t>(pixelOfCell(r, viewOffset->y)));
         }
     }
+}
+
+bool MapEditor::FrameInputs::operator==(const FrameInputs& other) const {
+    return target == other.target && width == other.width && height == other.height &&
+           offsetX == other.offsetX && offsetY == other.offsetY && map == other.map &&
+           mapWidth == other.mapWidth && mapHeight == other.mapHeight &&
+           visibleCells == other.visibleCells;
+}
+
+bool MapEditor::renderIfChanged(SDL_Surface* target, int32_t width, int32_t height) {
+    FrameInputs& inputs = nextFrame;
+    inputs.target = target;
+    inputs.width = width;
+    inputs.height = height;
+    inputs.offsetX = viewOffset->x;
+    inputs.offsetY = viewOffset->y;
+    inputs.map = map;
+    inputs.visibleCells.clear();
+    if (map != nullptr) {
+        inputs.mapWidth = map->width;
+        inputs.mapHeight = map->height;
+        const CellRange range = cellsToDraw(width, height);
+        for (int32_t c = std::max(range.firstColumn, 0);
+             c < std::min<int32_t>(range.endColumn, map->width); ++c) {
+            const int32_t* column = map->cells[c].data();
+            inputs.visibleCells.insert(inputs.visibleCells.end(),
+                                       column + std::max(range.firstRow, 0),
+                                       column + std::min<int32_t>(range.endRow, map->height));
+        }
+    }
+    if (frameRendered && inputs == renderedFrame)
+        return false;
+    render(target, width, height);
+    std::swap(renderedFrame, nextFrame); // both keep their buffers: no allocation next time
+    frameRendered = true;
+    return true;
+}
+
+void MapEditor::forgetRenderedFrame() {
+    frameRendered = false;
 }

@@ -3,9 +3,9 @@
 #include "MapEditor.h"
 #include "ViewSurface.h"
 
-#include <cstring>
-#include <wx/dcbuffer.h>
-#include <wx/image.h>
+#include <algorithm>
+#include <wx/dcclient.h>
+#include <wx/graphics.h>
 #include <wx/utils.h>
 
 wxIMPLEMENT_CLASS(SDLPanel, wxPanel);
@@ -39,44 +39,51 @@ SDLPanel::SDLPanel(wxWindow* parent, MapEditor* mapEditor, bool* waitFlag)
 }
 
 SDLPanel::~SDLPanel() {
+    if (shownPixels != nullptr)
+        cairo_surface_destroy(shownPixels);
     if (surface != nullptr)
         SDL_FreeSurface(surface);
+}
+
+void SDLPanel::replaceSurface(int width, int height) {
+    if (shownPixels != nullptr)
+        cairo_surface_destroy(shownPixels);
+    shownPixels = nullptr;
+    if (surface != nullptr)
+        SDL_FreeSurface(surface);
+    surface = createViewSurface(width, height);
+    editor->forgetRenderedFrame();
+    if (surface == nullptr)
+        return;
+    shownPixels = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels),
+                                                      CAIRO_FORMAT_RGB24, surface->w, surface->h,
+                                                      surface->pitch);
+    if (cairo_surface_status(shownPixels) != CAIRO_STATUS_SUCCESS) {
+        cairo_surface_destroy(shownPixels);
+        shownPixels = nullptr;
+    }
 }
 
 void SDLPanel::ensureSurface() {
     if (surface != nullptr)
         return;
     const wxSize size = GetSize();
-    surface = createViewSurface(surfaceSide(size.x), surfaceSide(size.y));
+    replaceSurface(surfaceSide(size.x), surfaceSide(size.y));
 }
 
 void SDLPanel::redraw() {
-    ensureSurface();
+    const wxSize size = GetSize();
+    if (surface == nullptr || surfaceSide(size.x) != surface->w ||
+        surfaceSide(size.y) != surface->h)
+        replaceSurface(surfaceSide(size.x), surfaceSide(size.y));
     if (surface == nullptr)
         return;
-    if (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)
+    // The surface is a plain memory surface: SDL never needs it locked.
+    if (!editor->renderIfChanged(surface, size.x, size.y))
         return;
-    const wxSize size = GetSize();
-    if (surfaceSide(size.x) != surface->w || surfaceSide(size.y) != surface->h) {
-        if (SDL_MUSTLOCK(surface))
-            SDL_UnlockSurface(surface);
-        SDL_FreeSurface(surface);
-        surface = createViewSurface(surfaceSide(size.x), surfaceSide(size.y));
-        if (surface == nullptr)
-            return;
-    }
-    editor->render(surface, size.x, size.y);
-
-    const size_t bytes = static_cast<size_t>(surface->pitch) * surface->h;
-    const uint8_t* pixels = static_cast<const uint8_t*>(surface->pixels);
-    const bool changed =
-        shownFrame.size() != bytes || std::memcmp(shownFrame.data(), pixels, bytes) != 0;
-    if (changed)
-        shownFrame.assign(pixels, pixels + bytes);
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    if (changed)
-        Refresh(false);
+    if (shownPixels != nullptr)
+        cairo_surface_mark_dirty(shownPixels); // cairo may keep a copy of what it last showed
+    Refresh(false);
 }
 
 void SDLPanel::handleIdle(wxIdleEvent& event) {
@@ -86,20 +93,24 @@ void SDLPanel::handleIdle(wxIdleEvent& event) {
     event.RequestMore();
 }
 
+// The surface goes straight onto the window's own cairo context. The plain route (a wxImage
+// over the pixels, a wxBitmap made from it, a buffered DC) converts every frame through a
+// pixbuf and a cairo surface and allocates several megabytes on the way with wxWidgets 3 on
+// GTK 3: at full-HD that is tens of times the cost of rendering the frame. Here the pixels
+// already have cairo's RGB24 layout, are wrapped once per surface, and are composited once.
 void SDLPanel::handlePaint(wxPaintEvent&) {
-    if (surface == nullptr || (SDL_MUSTLOCK(surface) && SDL_LockSurface(surface) < 0)) {
-        wxPaintDC validate(this);
+    wxPaintDC dc(this);
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    if (shownPixels == nullptr || graphics == nullptr)
         return;
-    }
-    wxBitmap bitmap;
-    {
-        // Wraps the surface's packed rows without copying them.
-        wxImage image(surface->w, surface->h, static_cast<unsigned char*>(surface->pixels), true);
-        bitmap = wxBitmap(image, -1);
-    }
-    if (SDL_MUSTLOCK(surface))
-        SDL_UnlockSurface(surface);
-    wxBufferedPaintDC dc(this, bitmap, wxBUFFER_CLIENT_AREA);
+    cairo_t* cairo = static_cast<cairo_t*>(graphics->GetNativeContext());
+    const wxSize area = GetClientSize();
+    cairo_save(cairo);
+    cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
+    cairo_set_source_surface(cairo, shownPixels, 0, 0);
+    cairo_rectangle(cairo, 0, 0, std::min(area.x, surface->w), std::min(area.y, surface->h));
+    cairo_fill(cairo);
+    cairo_restore(cairo);
 }
 
 void SDLPanel::handleEraseBackground(wxEraseEvent&) {}

@@ -3,8 +3,8 @@
 #pragma once
 
 #include <SDL.h>
+#include <cairo.h>
 #include <cstdint>
-#include <vector>
 #include <wx/panel.h>
 
 class MapEditor;
@@ -26,10 +26,11 @@ public:
     void redraw();
 
 private:
-    // The last frame shown: painting costs far more than rendering, so a frame identical to
-    // the one on screen is not painted again.
-    std::vector<uint8_t> shownFrame;
+    // The surface's pixels as cairo sees them, made once per surface: painting hands them to
+    // the window's own cairo context without converting or copying them first.
+    cairo_surface_t* shownPixels = nullptr; // owned
 
+    void replaceSurface(int width, int height);
     void handlePaint(wxPaintEvent& event);
     void handleEraseBackground(wxEraseEvent& event);
     void handleIdle(wxIdleEvent& event);

@@ -1,7 +1,8 @@
 #include "ViewSurface.h"
 
 SDL_Surface* createViewSurface(int width, int height) {
-    // Bytes red, green, blue in memory on this little-endian target: wxImage's own order.
-    return SDL_CreateRGBSurface(SDL_HWSURFACE, width, height, 24, 0x000000FF, 0x0000FF00,
-                                0x00FF0000, 0xFF000000);
+    // 32 bits a pixel, 0x00RRGGBB: cairo's RGB24 layout, which the panel paints from
+    // without converting. Rows are whole 32-bit words, as cairo requires.
+    return SDL_CreateRGBSurface(SDL_SWSURFACE, width, height, 32, 0x00FF0000, 0x0000FF00,
+                                0x000000FF, 0);
 }

@@ -9,5 +9,6 @@ constexpr int surfaceSide(int panelSide) {
     return panelSide / 4 * 4 + 4;
 }
 
-// A surface of the given size in the panel's format; null when it cannot be made.
+// A surface of the given size in the panel's format (32-bit 0x00RRGGBB, laid out as
+// cairo's RGB24); null when it cannot be made.
 SDL_Surface* createViewSurface(int width, int height);

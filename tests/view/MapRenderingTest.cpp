@@ -5,6 +5,7 @@
 #include "TestMaps.h"
 
 #include <filesystem>
+#include <functional>
 #include <gtest/gtest.h>
 #include <memory>
 #include <unistd.h>
@@ -186,4 +187,48 @@ TEST(MapRenderingMedia, ImagesOfAnotherSizeAreDrawnOneByOne) {
     editor.render(rendered.get(), 640, 480);
     referenceRender(editor, map, -10, -20, expected.get());
     EXPECT_TRUE(samePixels(rendered.get(), expected.get()));
+}
+
+// The redraw cycle renders only when the picture can have changed; when it does, the pixels
+// are those of a full render.
+TEST_F(MapRendering, RendersAgainOnlyWhenThePictureCanChange) {
+    Map map = mixedMap(40, 30);
+    editor.setMap(&map);
+    offset = {100, 50};
+    Surface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    Surface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    auto expectCurrentPicture = [&] {
+        editor.render(expected.get(), 640, 480);
+        EXPECT_TRUE(samePixels(target.get(), expected.get()));
+    };
+    EXPECT_TRUE(editor.renderIfChanged(target.get(), 640, 480));
+    expectCurrentPicture();
+    EXPECT_FALSE(editor.renderIfChanged(target.get(), 640, 480));
+
+    struct Change {
+        const char* what;
+        std::function<void()> apply;
+        bool redraws;
+    } changes[] = {
+        {"a visible cell", [&] { map.cells[5][4] = kExitCell; }, true},
+        {"a cell far off the view", [&] { map.cells[39][29] = kExitCell; }, false},
+        {"the view offset", [&] { offset.x += 1; }, true},
+        {"the map's size", [&] { map.resize(20, 30); }, true},
+        {"the edited map",
+         [&] {
+             static Map other = mixedMap(40, 30);
+             CaptureStdout quiet;
+             editor.setMap(&other);
+         },
+         true},
+        {"the target's content, forgotten", [&] { editor.forgetRenderedFrame(); }, true},
+    };
+    for (const Change& change : changes) {
+        change.apply();
+        EXPECT_EQ(editor.renderIfChanged(target.get(), 640, 480), change.redraws) << change.what;
+        expectCurrentPicture();
+    }
+    EXPECT_TRUE(editor.renderIfChanged(target.get(), 600, 480)) << "a narrower panel";
+    Surface other(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    EXPECT_TRUE(editor.renderIfChanged(other.get(), 640, 480)) << "another target";
 }
