@@ -68,7 +68,7 @@ int main(int argc, char** argv) {
 
     // Rendering alone, into a surface like the panel's.
     SDL_Surface* target = createViewSurface(surfaceSide(kWidth), surfaceSide(kHeight));
-    double renderSeconds = 1e9, frameSeconds = 1e9;
+    double renderSeconds = 1e9, threadSeconds = 1e9, frameSeconds = 1e9;
     for (int round = 0; round < 3; ++round) { // the best of three, on a shared machine
         auto start = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
@@ -77,7 +77,17 @@ int main(int argc, char** argv) {
         }
         renderSeconds = std::min(renderSeconds, secondsSince(start) / kFrames);
 
-        // The whole path: the panel's redraw step, the paint, and the X server's drawing.
+        // The GUI thread's part: the panel's redraw step and the paint.
+        start = Clock::now();
+        for (int i = 0; i < kFrames; ++i) {
+            moveView(offset, i);
+            panel->redraw();
+            panel->Update();
+        }
+        threadSeconds = std::min(threadSeconds, secondsSince(start) / kFrames);
+        wxGetMousePosition();
+
+        // The whole path: the same, and the X server's drawing.
         start = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             moveView(offset, i);
@@ -89,9 +99,13 @@ int main(int argc, char** argv) {
     }
     SDL_FreeSurface(target);
     const double paint = (frameSeconds - renderSeconds) / renderSeconds;
+    const double threadPaint = (threadSeconds - renderSeconds) / renderSeconds;
     std::printf("render of a 1920 x 1080 frame: %.2f ms\n", renderSeconds * 1e3);
-    std::printf("render, paint and display of it: %.2f ms\n", frameSeconds * 1e3);
-    std::printf("%-52s %8.2f %8.2f %s\n", "paint 1920 x 1080 / render of it", paint, kTarget,
+    std::printf("render and paint on the GUI thread: %.2f ms\n", threadSeconds * 1e3);
+    std::printf("render, paint and display by the X server: %.2f ms\n", frameSeconds * 1e3);
+    std::printf("%-52s %8.2f %8s\n", "paint on the GUI thread / render (for information)",
+                threadPaint, "-");
+    std::printf("%-52s %8.2f %8.2f %s\n", "paint until shown / render of the frame", paint, kTarget,
                 paint <= kTarget ? "ok" : "OVER");
     frame->Destroy();
     wxTheApp->ProcessPendingEvents();

@@ -64,13 +64,16 @@ wait_for menu_shows "$frame" alt+e
 xdotool key Down Return
 wait_for menu_closed
 
-# A continuous drag to and fro over the middle of the window.
+# A continuous drag to and fro over the middle of the window: a motion every 10 ms, more
+# often than frames can come, sent by one xdotool process per second of dragging.
 xdotool mousemove $((width / 2)) $((height / 2)) mousedown 3
+to_and_fro=()
+for _ in $(seq 50); do to_and_fro+=(mousemove_relative -- 12 7 sleep 0.01); done
+for _ in $(seq 50); do to_and_fro+=(mousemove_relative -- -12 -7 sleep 0.01); done
 start=$(date +%s.%N)
 end_at=$((SECONDS + seconds))
 while [ $SECONDS -lt $end_at ]; do
-  for _ in $(seq 10); do xdotool mousemove_relative -- 12 7; done
-  for _ in $(seq 10); do xdotool mousemove_relative -- -12 -7; done
+  xdotool "${to_and_fro[@]}"
 done
 end=$(date +%s.%N)
 xdotool mouseup 3

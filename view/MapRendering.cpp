@@ -6,6 +6,7 @@
 #include "ViewGeometry.h"
 
 #include <algorithm>
+#include <cstdint>
 #include <cstring>
 
 namespace {
@@ -42,12 +43,14 @@ bool MapEditor::prepareBlocks(const SDL_Surface* target) {
     if (cell == nullptr)
         return false;
     const size_t rowBytes = static_cast<size_t>(kTileSize) * format.BytesPerPixel;
-    for (size_t value = 1; value < tiles.size(); ++value) {
-        if (tiles[value] == nullptr)
-            continue;
+    // A value that is not drawn (the empty cell, a value without an image) gets a black block,
+    // so that a frame is made of blocks alone and needs no clearing first.
+    for (size_t value = 0; value < tiles.size(); ++value) {
         SDL_FillRect(cell, nullptr, SDL_MapRGB(cell->format, 0, 0, 0));
-        SDL_Rect at = {0, 0, 0, 0};
-        SDL_UpperBlit(tiles[value], nullptr, cell, &at);
+        if (value != kEmptyCell && tiles[value] != nullptr) {
+            SDL_Rect at = {0, 0, 0, 0};
+            SDL_UpperBlit(tiles[value], nullptr, cell, &at);
+        }
         std::vector<uint8_t>& block = blocks.pixels[value];
         block.resize(rowBytes * kTileSize);
         if (SDL_MUSTLOCK(cell))
@@ -64,13 +67,15 @@ bool MapEditor::prepareBlocks(const SDL_Surface* target) {
 }
 
 void MapEditor::drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y) {
-    if (value < 1 || value >= static_cast<int32_t>(tiles.size()) || tiles[value] == nullptr)
-        return;
     if (!blocks.usable) {
+        if (value < 1 || value >= kCellValueCount || tiles[value] == nullptr)
+            return;
         SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
         SDL_UpperBlit(tiles[value], nullptr, target, &at);
         return;
     }
+    if (value < 0 || value >= kCellValueCount)
+        value = kEmptyCell;
     // Copy the part of the prepared block that falls inside the target.
     const int32_t left = std::max(x, 0), right = std::min(x + kTileSize, target->w);
     const int32_t top = std::max(y, 0), bottom = std::min(y + kTileSize, target->h);
@@ -94,13 +99,38 @@ MapEditor::CellRange MapEditor::cellsToDraw(int32_t width, int32_t height) const
             std::min(cellAtPixel(oy, height) + 1, map->height + 1)};
 }
 
+namespace {
+// Fills the part of the rectangle [left, right) x [top, bottom) that lies inside the target.
+void fillBlack(SDL_Surface* target, int64_t left, int64_t top, int64_t right, int64_t bottom) {
+    left = std::max<int64_t>(left, 0);
+    top = std::max<int64_t>(top, 0);
+    right = std::min<int64_t>(right, target->w);
+    bottom = std::min<int64_t>(bottom, target->h);
+    if (left >= right || top >= bottom)
+        return;
+    SDL_Rect area = {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
+    SDL_FillRect(target, &area, SDL_MapRGB(target->format, 0, 0, 0));
+}
+} // namespace
+
 void MapEditor::render(SDL_Surface* target, int32_t width, int32_t height) {
-    SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    const CellRange range = map != nullptr ? cellsToDraw(width, height) : CellRange{0, 0, 0, 0};
+    if (map == nullptr || !prepareBlocks(target) || range.firstColumn >= range.endColumn ||
+        range.firstRow >= range.endRow) {
+        SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
+    } else {
+        // The cells drawn cover a rectangle with blocks; only the rest needs clearing.
+        const int64_t left = pixelOfCell(range.firstColumn, viewOffset->x);
+        const int64_t right = pixelOfCell(range.endColumn, viewOffset->x);
+        const int64_t top = pixelOfCell(range.firstRow, viewOffset->y);
+        const int64_t bottom = pixelOfCell(range.endRow, viewOffset->y);
+        fillBlack(target, INT64_MIN, INT64_MIN, left, INT64_MAX);
+        fillBlack(target, right, INT64_MIN, INT64_MAX, INT64_MAX);
+        fillBlack(target, left, INT64_MIN, right, top);
+        fillBlack(target, left, bottom, right, INT64_MAX);
+    }
     if (map == nullptr)
         return;
-    prepareBlocks(target);
-
-    const CellRange range = cellsToDraw(width, height);
     for (int32_t c = range.firstColumn; c < range.endColumn; ++c) {
         for (int32_t r = range.firstRow; r < range.endRow; ++r) {
             const bool frame = c == -1 || r == -1 || c == map->width || r == map->height;

@@ -39,20 +39,53 @@ SDLPanel::SDLPanel(wxWindow* parent, MapEditor* mapEditor, bool* waitFlag)
 }
 
 SDLPanel::~SDLPanel() {
-    if (shownPixels != nullptr)
-        cairo_surface_destroy(shownPixels);
     if (surface != nullptr)
         SDL_FreeSurface(surface);
+    if (shownPixels != nullptr)
+        cairo_surface_destroy(shownPixels);
 }
 
+namespace {
+// Pixels that the window's cairo target can take without a copy on the way: on X11, cairo
+// keeps such an image in memory shared with the X server. Null when there is no such image
+// (the window is not shown yet, or the target is of another kind).
+cairo_surface_t* imageLikeTheWindow(wxWindow* window, int width, int height) {
+    if (!window->IsShownOnScreen())
+        return nullptr;
+    wxClientDC dc(window);
+    wxGraphicsContext* graphics = dc.GetGraphicsContext();
+    if (graphics == nullptr)
+        return nullptr;
+    cairo_t* cairo = static_cast<cairo_t*>(graphics->GetNativeContext());
+    cairo_surface_t* image = cairo_surface_create_similar_image(cairo_get_target(cairo),
+                                                                CAIRO_FORMAT_RGB24, width, height);
+    if (cairo_surface_status(image) != CAIRO_STATUS_SUCCESS ||
+        cairo_surface_get_type(image) != CAIRO_SURFACE_TYPE_IMAGE) {
+        cairo_surface_destroy(image);
+        return nullptr;
+    }
+    return image;
+}
+} // namespace
+
 void SDLPanel::replaceSurface(int width, int height) {
+    if (surface != nullptr)
+        SDL_FreeSurface(surface); // before the pixels it may borrow from shownPixels
+    surface = nullptr;
     if (shownPixels != nullptr)
         cairo_surface_destroy(shownPixels);
-    shownPixels = nullptr;
-    if (surface != nullptr)
-        SDL_FreeSurface(surface);
-    surface = createViewSurface(width, height);
+    shownPixels = imageLikeTheWindow(this, width, height);
     editor->forgetRenderedFrame();
+    if (shownPixels != nullptr) {
+        // The surface renders straight into cairo's pixels, in the panel's own format.
+        surface = viewSurfaceOver(cairo_image_surface_get_data(shownPixels), width, height,
+                                  cairo_image_surface_get_stride(shownPixels));
+        if (surface != nullptr)
+            return;
+        cairo_surface_destroy(shownPixels);
+    }
+    surface = createViewSurface(width, height);
+    shownPixels = nullptr;
     if (surface == nullptr)
         return;
     shownPixels = cairo_image_surface_create_for_data(static_cast<unsigned char*>(surface->pixels),
@@ -78,12 +111,18 @@ void SDLPanel::redraw() {
         replaceSurface(surfaceSide(size.x), surfaceSide(size.y));
     if (surface == nullptr)
         return;
-    // The surface is a plain memory surface: SDL never needs it locked.
+    // The surface is a plain memory surface: SDL never needs it locked. Cairo is told before
+    // its pixels are written (the X server may still be reading the last frame) and after.
+    if (shownPixels != nullptr)
+        cairo_surface_flush(shownPixels);
     if (!editor->renderIfChanged(surface, size.x, size.y))
         return;
     if (shownPixels != nullptr)
-        cairo_surface_mark_dirty(shownPixels); // cairo may keep a copy of what it last showed
+        cairo_surface_mark_dirty(shownPixels);
+    // Painted now rather than after the pause: the X server then shows the frame while this
+    // thread sleeps, instead of after it wakes up.
     Refresh(false);
+    Update();
 }
 
 void SDLPanel::handleIdle(wxIdleEvent& event) {

@@ -12,3 +12,6 @@ constexpr int surfaceSide(int panelSide) {
 // A surface of the given size in the panel's format (32-bit 0x00RRGGBB, laid out as
 // cairo's RGB24); null when it cannot be made.
 SDL_Surface* createViewSurface(int width, int height);
+
+// The same over pixels that the caller owns, `pitch` bytes a row (a multiple of 4).
+SDL_Surface* viewSurfaceOver(void* pixels, int width, int height, int pitch);
