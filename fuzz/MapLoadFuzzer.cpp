@@ -1,6 +1,8 @@
-// Feeds arbitrary bytes to Map::load. Besides crashes, it checks that the structure check
-// never reports less nesting or fewer attributes than TinyXML really builds.
+// Feeds arbitrary bytes to Map::load and to the map file checker. Besides crashes, it checks
+// that the structure check never reports less nesting or fewer attributes than TinyXML really
+// builds.
 #include "Map.h"
+#include "MapFileCheck.h"
 #include "XmlStructureCheck.h"
 
 #include <algorithm>
@@ -95,5 +97,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
             if (cell < 0 || cell > 29)
                 std::abort();
     }
+    // The checker reads the same file through the same reader, with its observer.
+    for (const MapFileFinding& finding : checkMapFile(path))
+        if (finding.kind == MapFileFinding::kCannotLoad)
+            std::abort(); // the file loaded above
     return 0;
 }

@@ -8,6 +8,7 @@
 #include <vector>
 
 class TiXmlElement;
+class MapFileObserver;
 
 class Map {
 public:
@@ -38,6 +39,8 @@ public:
     // Replaces the map by the content of a map file. Throws a std::string holding a French
     // message, before anything changes, when the file cannot be used.
     void load(const std::string& fileName);
+    // The same, telling `observer` what the file holds that the reader passes over.
+    void load(const std::string& fileName, MapFileObserver* observer);
 
     // Writes the map file durably; on failure the file is untouched and the result says why.
     SaveResult save(const std::string& fileName) const;

@@ -25,7 +25,10 @@ const char* textOf(TiXmlHandle handle) {
 
 } // namespace
 
-void Map::parseData(const char* text) {
+namespace {
+
+// Map::parseData, telling `observer` (when there is one) of each row and unknown code.
+void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
     if (text == nullptr)
         return;
     // Rows are the quoted parts; cells are separated by commas and stripped of blanks.
@@ -36,9 +39,9 @@ void Map::parseData(const char* text) {
         const char* rowEnd = std::strchr(rowStart, '"');
         if (rowEnd == nullptr)
             rowEnd = rowStart + std::strlen(rowStart);
-        if (y < height) {
+        if (y < map.height) {
             const char* cell = rowStart;
-            for (size_t x = 0; x < width; ++x) {
+            for (size_t x = 0; x < map.width; ++x) {
                 const char* comma = static_cast<const char*>(std::memchr(cell, ',', rowEnd - cell));
                 const char* cellEnd = comma ? comma : rowEnd;
                 const char* first = cell;
@@ -49,16 +52,31 @@ void Map::parseData(const char* text) {
                     --last;
                 int32_t value = cellValueOfCode(first, last - first);
                 if (value == kRandomDiamondBrush)
-                    cells[x][y] = randomDiamond();
+                    map.cells[x][y] = randomDiamond();
                 else if (value >= 0)
-                    cells[x][y] = value;
+                    map.cells[x][y] = value;
+                else if (observer != nullptr)
+                    observer->unknownCode(y, x, first, last - first);
                 if (comma == nullptr)
                     break;
                 cell = comma + 1;
             }
         }
+        if (observer != nullptr) {
+            size_t cells = rowStart == rowEnd ? 0 : 1;
+            for (const char* c = rowStart;
+                 (c = static_cast<const char*>(std::memchr(c, ',', rowEnd - c))) != nullptr; ++c)
+                ++cells;
+            observer->rowRead(y, cells);
+        }
         p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
     }
+}
+
+} // namespace
+
+void Map::parseData(const char* text) {
+    parseDataText(*this, text, nullptr);
 }
 
 bool parseMapXml(std::string bytes, TiXmlDocument& document) {
@@ -73,12 +91,18 @@ bool parseMapXml(std::string bytes, TiXmlDocument& document) {
 }
 
 void Map::load(const std::string& fileName) {
+    load(fileName, nullptr);
+}
+
+void Map::load(const std::string& fileName, MapFileObserver* observer) {
     TiXmlDocument document;
     {
         std::string bytes;
         if (!readRegularFile(fileName, bytes) || !parseMapXml(std::move(bytes), document))
             throw cannotOpenMessage(fileName);
     }
+    if (observer != nullptr)
+        observer->documentRead(document);
 
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* mapElement = root.ToElement();
@@ -98,7 +122,7 @@ void Map::load(const std::string& fileName) {
     loaded.width = newWidth;
     loaded.height = newHeight;
     loaded.readOnly = numberAttribute(mapElement, "ReadOnly") != 0 ? 1 : 0;
-    loaded.parseData(textOf(root.FirstChild("Data")));
+    parseDataText(loaded, textOf(root.FirstChild("Data")), observer);
 
     const char* gateways = textOf(root.FirstChild("Gateways"));
     std::vector<std::string> quoted = split("\"", gateways ? gateways : "");

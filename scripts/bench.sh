@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# The benchmarks: map file speed and memory, rendering speed, the paint path, frames while
-# panning and the editor's CPU use while idle. Each figure is printed beside a baseline
-# measured in the same run, or beside its target where a person feels it.
+# The benchmarks: map file speed and memory, vortanel-map's speed, rendering speed, the paint
+# path, frames while panning and the editor's CPU use while idle. Each figure is printed
+# beside a baseline measured in the same run, or beside its target where a person feels it.
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
@@ -17,6 +17,8 @@ on_screen() { # width height command...
 }
 echo "== map files"
 build-bench/bench/map_files_bench --benchmark_min_time=1 || status=1
+echo "== vortanel-map"
+build-bench/bench/map_tool_bench --benchmark_min_time=1 || status=1
 echo "== rendering"
 build-bench/bench/render_bench --benchmark_min_time=1 || status=1
 echo "== paint path"

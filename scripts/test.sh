@@ -6,7 +6,7 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-labels=(map view gui e2e install build)
+labels=(map view cli gui e2e install build)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 

@@ -17,6 +17,14 @@ MapEditor::MapEditor(ViewOffset* offset) : viewOffset(offset) {
     }
 }
 
+MapEditor::MapEditor(ViewOffset* offset, const std::string& imageFolder) : viewOffset(offset) {
+    for (int32_t value = 0; value < static_cast<int32_t>(tiles.size()); ++value) {
+        const std::string& name = tileFileName(value);
+        if (!name.empty())
+            tiles[value] = IMG_Load((imageFolder + name).c_str());
+    }
+}
+
 MapEditor::~MapEditor() {
     for (SDL_Surface* tile : tiles)
         SDL_FreeSurface(tile); // accepts null

@@ -8,6 +8,7 @@
 #include <SDL.h>
 #include <array>
 #include <cstdint>
+#include <string>
 #include <vector>
 
 class Map;
@@ -27,6 +28,8 @@ public:
 
     // Loads the tile images from the media folder, writing one trace line per image.
     explicit MapEditor(ViewOffset* viewOffset);
+    // The same with the images of another folder (ending with '/'), without trace lines.
+    MapEditor(ViewOffset* viewOffset, const std::string& imageFolder);
     ~MapEditor();
     MapEditor(const MapEditor&) = delete;
     MapEditor& operator=(const MapEditor&) = delete;

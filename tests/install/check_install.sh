@@ -1,6 +1,6 @@
 #!/usr/bin/env bash
 # "cmake --install" to a fresh prefix gives the program, its images and a desktop entry that
-# starts it in the folder holding "medias/cases/".
+# starts it in the folder holding "medias/cases/", and vortanel-map beside it.
 set -euo pipefail
 build=$1
 prefix=$(mktemp -d)
@@ -15,4 +15,10 @@ count=$(find "$data/medias/cases" -name '*.png' | wc -l)
 entry=$prefix/share/applications/vortanel-editor.desktop
 grep -qx "Exec=$prefix/bin/vortanel-editor" "$entry" || fail "Exec does not name the program"
 grep -qx "Path=$data" "$entry" || fail "Path is not the images' folder"
+# vortanel-map finds the installed images from anywhere.
+[ -x "$prefix/bin/vortanel-map" ] || fail "no vortanel-map"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+(cd "$prefix" && "$prefix/bin/vortanel-map" render "$source/tests/data/example.xml" carte.png --cell 4) ||
+  fail "vortanel-map cannot draw with the installed images"
+[ -s "$prefix/carte.png" ] || fail "no picture"
 echo "install: passed"

@@ -1,5 +1,6 @@
 #include "CellCodes.h"
 #include "Map.h"
+#include "MapFileCheck.h"
 #include "MapFileErrors.h"
 #include "MapFileWriter.h"
 #include "MapLimits.h"
@@ -222,6 +223,11 @@ TEST(MapFile, FilesThatCannotBeUsedLeaveTheMapUntouched) {
                       "\""
                 : "impossible d'ouvrir le fichier \"" + path + "\"";
         EXPECT_EQ(loadError(map, path), expected);
+        // The checker says what the loader says, and nothing else.
+        const std::vector<MapFileFinding> findings = checkMapFile(path);
+        ASSERT_EQ(findings.size(), 1u);
+        EXPECT_EQ(findings[0].kind, MapFileFinding::kCannotLoad);
+        EXPECT_EQ(findings[0].message, expected);
         EXPECT_EQ(map.cells, exampleMap().cells);
         EXPECT_EQ(map.name, "Sans Nom");
         EXPECT_EQ(map.gatewayX, 1);

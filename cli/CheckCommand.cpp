@@ -1,0 +1,40 @@
+#include "CheckCommand.h"
+
+#include "MapFileCheck.h"
+
+namespace {
+std::string counted(size_t count, const char* one, const char* many) {
+    return std::to_string(count) + " " + (count <= 1 ? one : many); // French: 0 and 1 singular
+}
+} // namespace
+
+int checkMaps(const std::vector<std::string>& files, std::ostream& out) {
+    size_t findings = 0, remarks = 0;
+    bool unloadable = false;
+    for (const std::string& file : files) {
+        for (const MapFileFinding& finding : checkMapFile(file)) {
+            out << file;
+            if (finding.row > 0)
+                out << ':' << finding.row << ':' << finding.column;
+            out << ": ";
+            switch (finding.kind) {
+            case MapFileFinding::kCannotLoad:
+                unloadable = true;
+                ++findings;
+                break;
+            case MapFileFinding::kFinding:
+                ++findings;
+                break;
+            case MapFileFinding::kRemark:
+                ++remarks;
+                out << "remarque: ";
+                break;
+            }
+            out << finding.message << '\n';
+        }
+    }
+    out << "vortanel-map: " << counted(files.size(), "fichier", "fichiers") << ", "
+        << counted(findings, "constat", "constats") << ", "
+        << counted(remarks, "remarque", "remarques") << '\n';
+    return unloadable ? 2 : findings > 0 ? 1 : 0;
+}

@@ -1,0 +1,24 @@
+// "vortanel-map render": the whole map, frame included, as a PNG file.
+#pragma once
+
+#include <ostream>
+#include <string>
+
+struct RenderRequest {
+    std::string mapFile;
+    std::string pictureFile;
+    int cellSize = 48;       // pixels a cell, 1 to 48
+    std::string imageFolder; // empty: the installed images, else ./medias/cases/
+};
+
+// The largest picture side written, in pixels.
+constexpr long kMaxPictureSide = 16384;
+
+// Writes the picture (through a temporary file renamed over the target, so a failure leaves
+// no partial file). Tells `errors` what went wrong; returns the exit status: 0 when written,
+// 1 when the picture cannot be made or written, 2 when the map cannot be loaded.
+int renderMap(const RenderRequest& request, std::ostream& errors);
+
+// Where the tile images are looked for when no folder is given: the data folder installed
+// beside the program when it exists, else ./medias/cases/ under the working directory.
+std::string defaultImageFolder();

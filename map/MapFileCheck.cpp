@@ -1,0 +1,200 @@
+#include "MapFileCheck.h"
+
+#include "CellCodes.h"
+#include "Map.h"
+#include "MapFileReader.h"
+#include "TextHelpers.h"
+
+#include <algorithm>
+#include <tinyxml.h>
+#include <utility>
+
+namespace {
+
+// A text from the file, quoted: bytes outside printable ASCII are written \xNN, so that a
+// file cannot send control sequences to a terminal, and long texts are cut.
+std::string quoted(const char* text, size_t length) {
+    constexpr size_t kLongest = 24;
+    std::string out = "\"";
+    for (size_t i = 0; i < length && i < kLongest; ++i) {
+        const unsigned char c = static_cast<unsigned char>(text[i]);
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+            out += static_cast<char>(c);
+        } else {
+            static const char kHex[] = "0123456789ABCDEF";
+            out += "\\x";
+            out += kHex[c >> 4];
+            out += kHex[c & 15];
+        }
+    }
+    out += length > kLongest ? "\"..." : "\"";
+    return out;
+}
+
+std::string quoted(const std::string& text) {
+    return quoted(text.data(), text.size());
+}
+
+// True when `text` is what atoi reads whole: blanks, an optional sign, at least one digit.
+bool isWholeNumber(const std::string& text) {
+    size_t i = 0;
+    while (i < text.size() && isBlank(text[i]))
+        ++i;
+    if (i < text.size() && (text[i] == '-' || text[i] == '+'))
+        ++i;
+    const size_t digits = i;
+    while (i < text.size() && text[i] >= '0' && text[i] <= '9')
+        ++i;
+    return i > digits && i == text.size();
+}
+
+std::string plural(size_t count, const char* one, const char* many) {
+    // French counts zero and one in the singular.
+    return std::to_string(count) + " " + (count <= 1 ? one : many);
+}
+
+class Checker : public MapFileObserver {
+public:
+    std::vector<MapFileFinding> findings;
+    size_t rows = 0;
+    std::vector<std::pair<size_t, size_t>> shortRows, longRows; // row, cells
+    size_t mapWidth = 0, mapHeight = 0;
+    bool hasData = false;
+
+    void add(long row, long column, std::string message) {
+        findings.push_back({MapFileFinding::kFinding, row, column, std::move(message)});
+    }
+    void add(std::string message) { add(0, 0, std::move(message)); }
+
+    void documentRead(const TiXmlDocument& document) override {
+        // TinyXML has no handle over a const node; nothing here changes the document.
+        TiXmlHandle root = TiXmlHandle(const_cast<TiXmlDocument*>(&document)).FirstChild("Map");
+        const TiXmlElement* map = root.ToElement();
+        if (map == nullptr)
+            return; // the reader refuses the file
+        mapWidth = static_cast<uint16_t>(atoiWrapping(map->Attribute("Width")));
+        mapHeight = static_cast<uint16_t>(atoiWrapping(map->Attribute("Height")));
+        if (map->Attribute("Name") == nullptr)
+            add("attribut Name absent de <Map> (nom vide)");
+        checkNumber(map, "Map", "Width");
+        checkNumber(map, "Map", "Height");
+        checkNumber(map, "Map", "ReadOnly");
+        hasData = root.FirstChild("Data").ToElement() != nullptr;
+        if (!hasData)
+            add("élément <Data> absent : aucune case n'est donnée");
+        checkGateway(root.FirstChild("Gateways").ToElement());
+        if (root.FirstChild("Infos").ToElement() == nullptr)
+            add("élément <Infos> absent (objectif de diamants 0)");
+        else if (root.FirstChild("Infos").FirstChild("Goals").ToElement() == nullptr)
+            add("élément <Goals> absent de <Infos> (objectif de diamants 0)");
+        else if (const TiXmlElement* goal =
+                     root.FirstChild("Infos").FirstChild("Goals").FirstChild("Goal").ToElement())
+            checkNumber(goal, "Goal", "Gather");
+        else
+            add("élément <Goal> absent de <Goals> (objectif de diamants 0)");
+    }
+
+    void rowRead(size_t row, size_t cells) override {
+        rows = row + 1;
+        if (row >= mapHeight)
+            return;
+        if (cells < mapWidth)
+            shortRows.push_back({row, cells});
+        else if (cells > mapWidth)
+            longRows.push_back({row, cells});
+    }
+
+    void unknownCode(size_t row, size_t column, const char* code, size_t length) override {
+        add(long(row) + 1, long(column) + 1, "code de case inconnu " + quoted(code, length));
+    }
+
+    // The findings of the Data text, row by row, once it is read.
+    void finishData() {
+        if (!hasData)
+            return;
+        for (auto [row, cells] : shortRows)
+            add(long(row) + 1, long(cells) + 1,
+                "rangée trop courte : " + plural(cells, "case", "cases") + " sur " +
+                    std::to_string(mapWidth) + " (les autres sont vides)");
+        for (auto [row, cells] : longRows)
+            add(long(row) + 1, long(mapWidth) + 1,
+                plural(cells - mapWidth, "case en trop", "cases en trop") + " (la carte a " +
+                    plural(mapWidth, "colonne", "colonnes") + ")");
+        if (rows < mapHeight)
+            add(long(rows) + 1, 1,
+                plural(mapHeight - rows, "rangée absente", "rangées absentes") + " (la carte a " +
+                    plural(mapHeight, "rangée", "rangées") + ", les cases absentes sont vides)");
+        else if (rows > mapHeight)
+            add(long(mapHeight) + 1, 1,
+                plural(rows - mapHeight, "rangée en trop", "rangées en trop") + " (la carte a " +
+                    plural(mapHeight, "rangée", "rangées") + ")");
+    }
+
+private:
+    void checkNumber(const TiXmlElement* element, const char* elementName, const char* name) {
+        const char* value = element->Attribute(name);
+        if (value == nullptr)
+            add(std::string("attribut ") + name + " absent de <" + elementName + "> (lu comme 0)");
+        else if (!isWholeNumber(value))
+            add(std::string("attribut ") + name + " de <" + elementName + "> : " + quoted(value) +
+                " n'est pas un nombre entier (lu comme " + std::to_string(atoiWrapping(value)) +
+                ")");
+    }
+
+    void checkGateway(const TiXmlElement* gateways) {
+        if (gateways == nullptr) {
+            add("élément <Gateways> absent : passage en (0, 0)");
+            return;
+        }
+        const char* text = gateways->GetText();
+        std::vector<std::string> parts = split("\"", text ? text : "");
+        if (parts.size() < 3) {
+            add("passage absent de <Gateways> : lu en (0, 0)");
+            return;
+        }
+        std::vector<std::string> pair = split(",", parts[1]);
+        if (pair.size() != 2 || !isWholeNumber(pair[0]) || !isWholeNumber(pair[1]))
+            add("passage " + quoted(parts[1]) + " : deux nombres séparés par une virgule attendus");
+        const int16_t x = static_cast<int16_t>(atoiWrapping(pair[0].c_str()));
+        const int16_t y = static_cast<int16_t>(pair.size() > 1 ? atoiWrapping(pair[1].c_str()) : 0);
+        if (x < 0 || y < 0 || size_t(x) >= mapWidth || size_t(y) >= mapHeight)
+            add("passage (" + std::to_string(x) + ", " + std::to_string(y) +
+                ") hors de la carte : aucune case ne reçoit l'avatar");
+    }
+};
+
+void addRemarks(const Map& map, std::vector<MapFileFinding>& findings) {
+    size_t diamonds = 0;
+    bool exit = false;
+    for (const Map::Column& column : map.cells)
+        for (int32_t cell : column) {
+            diamonds += isDiamondCell(cell);
+            exit = exit || cell == kExitCell;
+        }
+    if (diamonds < map.diamondGoal)
+        findings.push_back({MapFileFinding::kRemark, 0, 0,
+                            plural(diamonds, "diamant", "diamants") + " pour un objectif de " +
+                                std::to_string(map.diamondGoal)});
+    if (!exit)
+        findings.push_back({MapFileFinding::kRemark, 0, 0, "aucune sortie (Exit)"});
+}
+
+} // namespace
+
+std::vector<MapFileFinding> checkMapFile(const std::string& path) {
+    Checker checker;
+    Map map;
+    try {
+        map.load(path, &checker);
+    } catch (const std::string& message) {
+        return {{MapFileFinding::kCannotLoad, 0, 0, message}};
+    }
+    checker.finishData();
+    // As compilers list them: the file's own findings, then the cells' by row and column.
+    std::stable_sort(checker.findings.begin(), checker.findings.end(),
+                     [](const MapFileFinding& a, const MapFileFinding& b) {
+                         return std::make_pair(a.row, a.column) < std::make_pair(b.row, b.column);
+                     });
+    addRemarks(map, checker.findings);
+    return std::move(checker.findings);
+}

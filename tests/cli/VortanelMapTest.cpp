@@ -1,0 +1,191 @@
+// The vortanel-map program as a build pipeline runs it: exit statuses and messages, and the
+// pictures it writes compared with the editor's renderer.
+#include "CaptureStdout.h"
+#include "CellCodes.h"
+#include "Map.h"
+#include "MapEditor.h"
+#include "TempFolder.h"
+#include "TestMaps.h"
+#include "ViewSurface.h"
+
+#include <SDL_image.h>
+#include <cstdlib>
+#include <cstring>
+#include <filesystem>
+#include <gtest/gtest.h>
+#include <memory>
+#include <sys/wait.h>
+
+namespace fs = std::filesystem;
+
+namespace {
+
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
+};
+using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
+
+const std::string kImages = std::string(SOURCE_DIR) + "/medias/cases";
+
+struct ToolRun {
+    int status; // -1 when the program did not end by itself
+    std::string out, errors;
+};
+
+// Runs vortanel-map with `arguments` (already quoted for the shell) in `folder`.
+ToolRun runTool(const std::string& arguments, const TempFolder& folder) {
+    const std::string out = folder.file("stdout.txt"), errors = folder.file("stderr.txt");
+    const std::string command = "cd '" + folder.path() + "' && '" + TOOL_PROGRAM + "' " +
+                                arguments + " >'" + out + "' 2>'" + errors + "'";
+    const int raw = std::system(command.c_str());
+    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(errors)};
+    fs::remove(out);
+    fs::remove(errors);
+    return run;
+}
+
+uint32_t pixelOf(const SDL_Surface* s, int x, int y) {
+    const uint8_t* p =
+        static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
+    uint32_t value = 0;
+    std::memcpy(&value, p, s->format->BytesPerPixel);
+    uint8_t r, g, b;
+    SDL_GetRGB(value, s->format, &r, &g, &b);
+    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
+}
+
+int channelDifference(uint32_t a, uint32_t b) {
+    int largest = 0;
+    for (int shift : {0, 8, 16})
+        largest = std::max(largest, std::abs(int((a >> shift) & 255) - int((b >> shift) & 255)));
+    return largest;
+}
+
+} // namespace
+
+TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
+    TempFolder folder;
+    Map clean = mixedMap(4, 3);
+    clean.cells[0][0] = kAvatarCell;
+    clean.cells[3][2] = kExitCell;
+    clean.diamondGoal = 0;
+    ASSERT_TRUE(clean.save(folder.file("propre.xml")));
+    folder.write("constats.xml", "<Map Name=\"n\" Width=\"2\" Height=\"1\" ReadOnly=\"1\"><Data>"
+                                 "\"Exit,Nope\"</Data><Gateways>\"1,0\"</Gateways>"
+                                 "<Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>");
+    folder.write("illisible.xml", "pas une carte");
+    Map huge;
+    huge.resize(4096, 1); // 4098 cells with the frame: 3 pixels a cell at most
+    ASSERT_TRUE(huge.save(folder.file("large.xml")));
+    const std::string images = " --images '" + kImages + "'";
+
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string inOut, inErrors; // texts the output must hold ("" checks nothing)
+    } cases[] = {
+        {"--help", 0, "Usage : vortanel-map check FICHIER...", ""},
+        {"--version", 0, "vortanel-map 1.0\n", ""},
+        {"", 2, "", "commande attendue"},
+        {"dessine x.xml", 2, "", "commande inconnue « dessine »"},
+        {"check", 2, "", "check attend au moins une carte"},
+        {"render propre.xml", 2, "", "render attend une carte et une image PNG"},
+        {"render propre.xml p.png --cell 0", 2, "", "--cell attend un nombre de 1 à 48"},
+        {"render propre.xml p.png --cell 49", 2, "", "--cell attend un nombre de 1 à 48"},
+        {"render propre.xml p.png --cell 8x", 2, "", "--cell attend un nombre de 1 à 48"},
+        {"render propre.xml p.png --cell", 2, "", "l'option --cell attend une valeur"},
+        {"render propre.xml p.png --bleu", 2, "", "option inconnue « --bleu »"},
+        {"check propre.xml", 0, "vortanel-map: 1 fichier, 0 constat, 0 remarque\n", ""},
+        {"check propre.xml constats.xml", 1,
+         "constats.xml:1:2: code de case inconnu \"Nope\"\n"
+         "vortanel-map: 2 fichiers, 1 constat, 0 remarque\n",
+         ""},
+        {"check constats.xml illisible.xml propre.xml", 2,
+         "illisible.xml: impossible d'ouvrir le fichier \"illisible.xml\"\n", ""},
+        {"render illisible.xml p.png" + images, 2, "",
+         "vortanel-map: impossible d'ouvrir le fichier \"illisible.xml\"\n"},
+        {"render large.xml p.png --cell 8" + images, 1, "",
+         "(32784 x 24 pixels, 16384 au plus de côté) : --cell 3 au plus pour cette carte"},
+        {"render propre.xml absent/p.png" + images, 1, "",
+         "impossible d'écrire \"absent/p.png\" : le dossier n'existe pas"},
+        {"render propre.xml p.png --images nulle-part", 1, "",
+         "image introuvable ou illisible : \"nulle-part/"},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool(c.arguments, folder);
+        EXPECT_EQ(run.status, c.status) << c.arguments << "\n" << run.errors;
+        EXPECT_NE(run.out.find(c.inOut), std::string::npos) << c.arguments << "\n" << run.out;
+        EXPECT_NE(run.errors.find(c.inErrors), std::string::npos) << c.arguments << "\n"
+                                                                  << run.errors;
+        EXPECT_FALSE(fs::exists(folder.file("p.png"))) << c.arguments << ": no picture, no file";
+    }
+    for (const auto& entry : fs::directory_iterator(folder.path()))
+        EXPECT_EQ(entry.path().extension(), ".xml") << "left behind: " << entry.path();
+}
+
+// Whatever a file holds, check ends by itself with one of its three statuses.
+TEST(VortanelMap, CheckSurvivesEveryFileOfTheFuzzingCorpus) {
+    TempFolder folder;
+    int files = 0;
+    for (const char* corpus : {"/fuzz/corpus", "/tests/data"}) {
+        for (const auto& entry : fs::directory_iterator(std::string(SOURCE_DIR) + corpus)) {
+            const ToolRun run = runTool("check '" + entry.path().string() + "'", folder);
+            EXPECT_TRUE(run.status >= 0 && run.status <= 2) << entry.path() << " " << run.status;
+            EXPECT_NE(run.out.find("vortanel-map: 1 fichier"), std::string::npos) << entry.path();
+            ++files;
+        }
+    }
+    EXPECT_GT(files, 3);
+}
+
+TEST(VortanelMap, PicturesAreTheEditorsPixels) {
+    TempFolder folder;
+    Map map = mixedMap(9, 7);
+    ASSERT_TRUE(map.save(folder.file("carte.xml")));
+    map.load(folder.file("carte.xml")); // the gateway's avatar, as the program reads it
+    ASSERT_EQ(runTool("render carte.xml grande.png --images '" + kImages + "'", folder).status, 0);
+    ASSERT_EQ(
+        runTool("render carte.xml petite.png --cell 8 --images '" + kImages + "'", folder).status,
+        0);
+    Surface large(IMG_Load(folder.file("grande.png").c_str()));
+    Surface small(IMG_Load(folder.file("petite.png").c_str()));
+    ASSERT_NE(large, nullptr);
+    ASSERT_NE(small, nullptr);
+    ASSERT_EQ(large->w, 11 * 48);
+    ASSERT_EQ(large->h, 9 * 48);
+    ASSERT_EQ(small->w, 11 * 8);
+    ASSERT_EQ(small->h, 9 * 8);
+
+    // At 48 pixels a cell: the editor's renderer, its view at the frame's top-left corner.
+    ViewOffset offset{-48, -48};
+    std::unique_ptr<MapEditor> editor;
+    {
+        CaptureStdout quiet;
+        editor = std::make_unique<MapEditor>(&offset);
+        editor->setMap(&map);
+    }
+    Surface expected(createViewSurface(large->w, large->h));
+    editor->render(expected.get(), large->w, large->h);
+    int differing = 0;
+    for (int y = 0; y < large->h; ++y)
+        for (int x = 0; x < large->w; ++x)
+            differing += pixelOf(large.get(), x, y) != pixelOf(expected.get(), x, y);
+    EXPECT_EQ(differing, 0);
+
+    // At 8: each 6 x 6 block of the full-size picture averaged (rounding may differ by one).
+    int worst = 0;
+    for (int y = 0; y < small->h; ++y)
+        for (int x = 0; x < small->w; ++x) {
+            int sum[3] = {0, 0, 0};
+            for (int dy = 0; dy < 6; ++dy)
+                for (int dx = 0; dx < 6; ++dx) {
+                    const uint32_t p = pixelOf(expected.get(), x * 6 + dx, y * 6 + dy);
+                    sum[0] += p >> 16 & 255, sum[1] += p >> 8 & 255, sum[2] += p & 255;
+                }
+            const uint32_t average = uint32_t((sum[0] + 18) / 36) << 16 |
+                                     uint32_t((sum[1] + 18) / 36) << 8 |
+                                     uint32_t((sum[2] + 18) / 36);
+            worst = std::max(worst, channelDifference(pixelOf(small.get(), x, y), average));
+        }
+    EXPECT_LE(worst, 1);
+}
