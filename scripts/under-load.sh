@@ -20,33 +20,24 @@ trap 'kill "${busy[@]}" 2>/dev/null' EXIT
 
 export ASAN_OPTIONS=detect_leaks=0:abort_on_error=1 UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 status=0
-report() { # name, passes
-  echo "$1: $2/$runs passed under load"
-  [ "$2" -eq "$runs" ] || status=1
+# Runs the command after $1 (a short name for logs) $runs times and prints how many passed.
+repeat() {
+  local name=$1 passes=0 log
+  shift
+  for i in $(seq 1 "$runs"); do
+    log=/tmp/under-load-$name-$i.log
+    if "${display[@]}" "$@" >"$log" 2>&1; then
+      passes=$((passes + 1))
+      rm -f "$log"
+    else
+      echo "run $i of $name failed: $log" >&2
+    fi
+  done
+  echo "$name: $passes/$runs passed under load"
+  [ "$passes" -eq "$runs" ] || status=1
 }
 for folder in build build-sanitize; do
-  passes=0
-  for i in $(seq 1 "$runs"); do
-    if "${display[@]}" tests/e2e/design_session.sh "$folder/app/vortanel-editor" . \
-      >"/tmp/under-load-e2e-$folder-$i.log" 2>&1; then
-      passes=$((passes + 1))
-      rm -f "/tmp/under-load-e2e-$folder-$i.log"
-    else
-      echo "e2e run $i in $folder failed: /tmp/under-load-e2e-$folder-$i.log" >&2
-    fi
-  done
-  report "e2e session ($folder)" $passes
-
-  passes=0
-  for i in $(seq 1 "$runs"); do
-    if "${display[@]}" "$folder/tests/gui_tests" --gtest_shuffle \
-      >"/tmp/under-load-gui-$folder-$i.log" 2>&1; then
-      passes=$((passes + 1))
-      rm -f "/tmp/under-load-gui-$folder-$i.log"
-    else
-      echo "gui_tests run $i in $folder failed: /tmp/under-load-gui-$folder-$i.log" >&2
-    fi
-  done
-  report "gui_tests, whole and shuffled ($folder)" $passes
+  repeat "e2e-session-$folder" tests/e2e/design_session.sh "$folder/app/vortanel-editor" .
+  repeat "gui_tests-shuffled-$folder" "$folder/tests/gui_tests" --gtest_shuffle
 done
 exit $status

@@ -60,14 +60,21 @@ std::vector<std::string> entriesOf(const std::string& path) {
 
 } // namespace
 
-TEST(DurableSave, AFullDiskIsReportedAndTheOldFileKept) {
+class SaveOnSmallDisk : public ::testing::Test {
+protected:
+    // A small file system holding a saved level, or the test skipped where none can be had.
+    void SetUp() override {
+        if (!disk.mounted)
+            GTEST_SKIP() << disk.whyNot;
+        ASSERT_TRUE(filledMap(10, 3).save(path));
+        before = readFile(path);
+    }
     SmallFileSystem disk;
-    if (!disk.mounted)
-        GTEST_SKIP() << disk.whyNot;
     const std::string path = disk.folder.file("niveau.xml");
-    ASSERT_TRUE(filledMap(10, 3).save(path));
-    const std::string before = readFile(path);
+    std::string before;
+};
 
+TEST_F(SaveOnSmallDisk, AFullDiskIsReportedAndTheOldFileKept) {
     const SaveResult result = filledMap(200, 1).save(path); // about 320 kB
     EXPECT_FALSE(result);
     EXPECT_EQ(result.error, ENOSPC);
@@ -75,13 +82,7 @@ TEST(DurableSave, AFullDiskIsReportedAndTheOldFileKept) {
     EXPECT_EQ(entriesOf(disk.folder.path()), std::vector<std::string>{"niveau.xml"});
 }
 
-TEST(DurableSave, AReadOnlyFileSystemIsReportedAndTheOldFileKept) {
-    SmallFileSystem disk;
-    if (!disk.mounted)
-        GTEST_SKIP() << disk.whyNot;
-    const std::string path = disk.folder.file("niveau.xml");
-    ASSERT_TRUE(filledMap(10, 3).save(path));
-    const std::string before = readFile(path);
+TEST_F(SaveOnSmallDisk, AReadOnlyFileSystemIsReportedAndTheOldFileKept) {
     if (!disk.makeReadOnly())
         GTEST_SKIP() << "cannot remount read-only: " << std::strerror(errno);
 
