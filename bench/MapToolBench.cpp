@@ -75,9 +75,7 @@ int main(int argc, char** argv) {
         std::cout.rdbuf(out);
         forPicture.load(renderFile);
         MapPicture picture(editor, forPicture, 8);
-        picture.draw([](const uint8_t* rgb) {
-            pictureRows.emplace_back(rgb, rgb + 2416 * 3);
-        });
+        picture.draw([](const uint8_t* rgb) { pictureRows.emplace_back(rgb, rgb + 2416 * 3); });
     }
 
     benchmark::Initialize(&argc, argv);

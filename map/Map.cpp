@@ -3,6 +3,8 @@
 #include <algorithm>
 #include <utility>
 
+namespace {
+// A grid of the given size holding `old`'s cells where both overlap, 0 elsewhere.
 std::vector<Map::Column> resizedGrid(const std::vector<Map::Column>& old, uint16_t oldHeight,
                                      uint16_t newWidth, uint16_t newHeight) {
     std::vector<Map::Column> grid(newWidth);
@@ -14,6 +16,7 @@ std::vector<Map::Column> resizedGrid(const std::vector<Map::Column>& old, uint16
     }
     return grid;
 }
+} // namespace
 
 Map& Map::operator=(const Map& other) {
     if (this != &other) {

@@ -53,7 +53,3 @@ public:
     // starts from an empty grid, so there they are 0).
     void parseData(const char* text);
 };
-
-// A grid of the given size holding `old`'s cells where both overlap, 0 elsewhere.
-std::vector<Map::Column> resizedGrid(const std::vector<Map::Column>& old, uint16_t oldHeight,
-                                     uint16_t newWidth, uint16_t newHeight);

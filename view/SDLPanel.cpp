@@ -97,13 +97,6 @@ void SDLPanel::replaceSurface(int width, int height) {
     }
 }
 
-void SDLPanel::ensureSurface() {
-    if (surface != nullptr)
-        return;
-    const wxSize size = GetSize();
-    replaceSurface(surfaceSide(size.x), surfaceSide(size.y));
-}
-
 void SDLPanel::redraw() {
     const wxSize size = GetSize();
     if (surface == nullptr || surfaceSide(size.x) != surface->w ||

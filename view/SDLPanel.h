@@ -21,7 +21,6 @@ public:
     SDLPanel(wxWindow* parent, MapEditor* editor, bool* waitLeftRelease);
     ~SDLPanel() override;
 
-    void ensureSurface();
     // One step of the redraw cycle: renders the map and repaints when the picture changed.
     void redraw();
 
