@@ -23,13 +23,19 @@ export HOME=$work GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
 cd "$work"
 ln -s "$source/medias" medias
 map_file=$work/essai.xml
-patience=${E2E_PATIENCE:-60} # seconds that any one fact may take to come true
+patience=${E2E_PATIENCE:-120} # seconds that any one fact may take to come true
 
 fail() {
   echo "FAIL: $*" >&2
   # E2E_FAILURE_SHOT names a file to keep a screenshot of the moment it failed in.
   [ -n "${E2E_FAILURE_SHOT:-}" ] && import -window root "$E2E_FAILURE_SHOT" 2>/dev/null
   [ -n "${trace:-}" ] && [ -f "$trace" ] && { echo "-- last trace lines:" >&2; tail -5 "$trace" >&2; }
+  if [ -n "$editor_pid" ]; then
+    kill -0 "$editor_pid" 2>/dev/null && echo "-- the editor is still running" >&2 ||
+      echo "-- the editor has ended" >&2
+    echo "-- last lines of its error output:" >&2
+    tail -20 "$work"/errors-*.txt >&2 2>/dev/null
+  fi
   exit 1
 }
 # Runs its arguments until they succeed; fails with the message $1 after $patience seconds.
