@@ -11,9 +11,7 @@ cmake --build build-bench -j"$(nproc)"
 editor=build-bench/app/vortanel-editor
 status=0
 on_screen() { # width height command...
-  local width=$1 height=$2
-  shift 2
-  xvfb-run -a -s "-screen 0 ${width}x${height}x24" "$@"
+  VIRTUAL_SCREEN=$1x$2 tests/support/on_virtual_display.sh "${@:3}"
 }
 echo "== map files"
 build-bench/bench/map_files_bench --benchmark_min_time=1 || status=1

@@ -6,7 +6,7 @@
 set -uo pipefail
 cd "$(dirname "$0")/.."
 runs=${1:-20}
-display=(xvfb-run -a -s "-screen 0 1280x1024x24")
+display=(tests/support/on_virtual_display.sh)
 for folder in build build-sanitize; do
   [ -x "$folder/tests/gui_tests" ] || { echo "missing $folder: run scripts/test.sh first" >&2; exit 2; }
 done

@@ -1,0 +1,6 @@
+#!/bin/sh
+# Runs a command on a virtual X display of its own, 1280 x 1024 unless VIRTUAL_SCREEN names
+# another size. The search for a free display starts at a number taken from the process id,
+# so that runs started at the same moment (a test suite beside a load loop) do not race for
+# the same display.
+exec xvfb-run -a -n $(($$ % 20000 + 100)) -s "-screen 0 ${VIRTUAL_SCREEN:-1280x1024}x24" "$@"
