@@ -7,6 +7,7 @@
 
 #include <atomic>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <malloc.h>
 #include <new>
@@ -87,6 +88,21 @@ void TinyXmlSaveFile(benchmark::State& state) {
         benchmark::DoNotOptimize(document.SaveFile(path));
 }
 
+// The baseline of a save that survives a power cut: TinyXML's SaveFile, then fsync.
+void TinyXmlSaveFileSynced(benchmark::State& state) {
+    Map map;
+    map.load(fileFor(state.range(0)));
+    TiXmlDocument document;
+    buildMapDocument(map, document, map.dataText());
+    const std::string path = folder + "/bare-synced.xml";
+    for (auto _ : state) {
+        benchmark::DoNotOptimize(document.SaveFile(path));
+        const int fd = ::open(path.c_str(), O_RDONLY);
+        ::fsync(fd);
+        ::close(fd);
+    }
+}
+
 void MapSave(benchmark::State& state) {
     Map map;
     map.load(fileFor(state.range(0)));
@@ -98,12 +114,14 @@ void MapSave(benchmark::State& state) {
 BENCHMARK(TinyXmlLoadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TinyXmlSaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(TinyXmlSaveFileSynced)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "/tmp/vortanel-bench-XXXXXX";
+    // In the working folder, not /tmp: a tmpfs would make every fsync free.
+    char pattern[] = "vortanel-bench-XXXXXX";
     if (mkdtemp(pattern) == nullptr)
         return 1;
     folder = pattern;
@@ -121,8 +139,10 @@ int main(int argc, char** argv) {
     bool met = reporter.printRatios({
         {"MapLoad/0", "TinyXmlLoadFile/0", "load, small example / bare LoadFile", 1.5},
         {"MapLoad/1", "TinyXmlLoadFile/1", "load, 1000 x 1000 / bare LoadFile", 1.5},
-        {"MapSave/0", "TinyXmlSaveFile/0", "save, small example / bare SaveFile", 2.0},
-        {"MapSave/1", "TinyXmlSaveFile/1", "save, 1000 x 1000 / bare SaveFile", 2.0},
+        {"MapSave/0", "TinyXmlSaveFileSynced/0", "save, small example / SaveFile + fsync", 1.5},
+        {"MapSave/1", "TinyXmlSaveFileSynced/1", "save, 1000 x 1000 / SaveFile + fsync", 1.5},
+        {"MapSave/0", "TinyXmlSaveFile/0", "save, small example / bare SaveFile (information)", 0},
+        {"MapSave/1", "TinyXmlSaveFile/1", "save, 1000 x 1000 / bare SaveFile (information)", 0},
     });
 
     {
