@@ -75,6 +75,7 @@ void SDLPanel::replaceSurface(int width, int height) {
     if (shownPixels != nullptr)
         cairo_surface_destroy(shownPixels);
     shownPixels = imageLikeTheWindow(this, width, height);
+    askedTheWindow = IsShownOnScreen();
     editor->forgetRenderedFrame();
     if (shownPixels != nullptr) {
         // The surface renders straight into cairo's pixels, in the panel's own format.
@@ -99,8 +100,9 @@ void SDLPanel::replaceSurface(int width, int height) {
 
 void SDLPanel::redraw() {
     const wxSize size = GetSize();
+    // Also once the window is first on screen: only then can its pixels be shared.
     if (surface == nullptr || surfaceSide(size.x) != surface->w ||
-        surfaceSide(size.y) != surface->h)
+        surfaceSide(size.y) != surface->h || (!askedTheWindow && IsShownOnScreen()))
         replaceSurface(surfaceSide(size.x), surfaceSide(size.y));
     if (surface == nullptr)
         return;

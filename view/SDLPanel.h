@@ -28,6 +28,7 @@ private:
     // The surface's pixels as cairo sees them, made once per surface: painting hands them to
     // the window's own cairo context without converting or copying them first.
     cairo_surface_t* shownPixels = nullptr; // owned
+    bool askedTheWindow = false;            // for pixels it shares, while on screen
 
     void replaceSurface(int width, int height);
     void handlePaint(wxPaintEvent& event);
