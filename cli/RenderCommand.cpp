@@ -82,7 +82,9 @@ int renderMap(const RenderRequest& request, std::ostream& errors) {
         errors << "vortanel-map: mémoire insuffisante pour l'image\n";
         return 1;
     }
-    const SaveResult written = writeFileAtomically(request.pictureFile, png.bytes);
+    // A picture can be drawn again: it is never left partial, but not flushed to the disk.
+    const SaveResult written =
+        writeFileAtomically(request.pictureFile, png.bytes, Durability::kSurvivesCrash);
     if (!written) {
         errors << "vortanel-map: impossible d'écrire \"" << request.pictureFile
                << "\" : " << saveFailureReason(written.error) << '\n';

@@ -82,7 +82,8 @@ mode_t modeForNewFile() {
 
 } // namespace
 
-SaveResult writeFileAtomically(const std::string& path, const std::string& bytes) {
+SaveResult writeFileAtomically(const std::string& path, const std::string& bytes,
+                               Durability durability) {
     if (path.empty())
         return {ENOENT};
     std::string target = path;
@@ -111,7 +112,7 @@ SaveResult writeFileAtomically(const std::string& path, const std::string& bytes
         error = errno;
     // Flushed before the rename: otherwise a crash soon after could leave the target renamed
     // but empty or holding stale blocks on many file systems.
-    if (error == 0)
+    if (error == 0 && durability == Durability::kSurvivesPowerCut)
         error = syncFile(fd);
     if (::close(fd) != 0 && error == 0)
         error = errno;
@@ -121,6 +122,7 @@ SaveResult writeFileAtomically(const std::string& path, const std::string& bytes
         ::unlink(temporary.c_str());
         return {error};
     }
-    syncFolder(folder);
+    if (durability == Durability::kSurvivesPowerCut)
+        syncFolder(folder);
     return {};
 }
