@@ -81,8 +81,7 @@ int main(int argc, char** argv) {
         start = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             moveView(offset, i);
-            panel->redraw();
-            panel->Update();
+            panel->redraw(); // renders, then paints at once
         }
         threadSeconds = std::min(threadSeconds, secondsSince(start) / kFrames);
         wxGetMousePosition();
@@ -92,7 +91,6 @@ int main(int argc, char** argv) {
         for (int i = 0; i < kFrames; ++i) {
             moveView(offset, i);
             panel->redraw();
-            panel->Update();
             wxGetMousePosition(); // a round trip: the server has drawn the frame
         }
         frameSeconds = std::min(frameSeconds, secondsSince(start) / kFrames);
