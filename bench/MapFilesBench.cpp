@@ -78,11 +78,16 @@ void MapLoad(benchmark::State& state) {
     }
 }
 
-void TinyXmlSaveFile(benchmark::State& state) {
+// The document the writer prints for the benchmark's file, as TinyXML would save it.
+void documentFor(int which, TiXmlDocument& document) {
     Map map;
-    map.load(fileFor(state.range(0)));
-    TiXmlDocument document;
+    map.load(fileFor(which));
     buildMapDocument(map, document, map.dataText());
+}
+
+void TinyXmlSaveFile(benchmark::State& state) {
+    TiXmlDocument document;
+    documentFor(state.range(0), document);
     const std::string path = folder + "/bare.xml";
     for (auto _ : state)
         benchmark::DoNotOptimize(document.SaveFile(path));
@@ -90,10 +95,8 @@ void TinyXmlSaveFile(benchmark::State& state) {
 
 // The baseline of a save that survives a power cut: TinyXML's SaveFile, then fsync.
 void TinyXmlSaveFileSynced(benchmark::State& state) {
-    Map map;
-    map.load(fileFor(state.range(0)));
     TiXmlDocument document;
-    buildMapDocument(map, document, map.dataText());
+    documentFor(state.range(0), document);
     const std::string path = folder + "/bare-synced.xml";
     for (auto _ : state) {
         benchmark::DoNotOptimize(document.SaveFile(path));
