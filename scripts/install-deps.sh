@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
 # Installs the Debian packages the editor, its tests and its tools need, when any is missing.
 set -euo pipefail
-packages=(cmake g++ clang libclang-rt-14-dev pkg-config make
+packages=(cmake g++ clang libclang-rt-14-dev pkg-config make python3
   libwxgtk3.2-dev libsdl1.2-dev libsdl-image1.2-dev libtinyxml-dev libcairo2-dev libpng-dev
   libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick fonts-dejavu-core strace)
 missing=()
