@@ -161,13 +161,16 @@ bool MapEditor::renderIfChanged(SDL_Surface* target, int32_t width, int32_t heig
     if (map != nullptr) {
         inputs.mapWidth = map->width;
         inputs.mapHeight = map->height;
+        // The map's own cells among those drawn; none when the view is off the map.
         const CellRange range = cellsToDraw(width, height);
-        for (int32_t c = std::max(range.firstColumn, 0);
-             c < std::min<int32_t>(range.endColumn, map->width); ++c) {
+        const int32_t firstColumn = std::max(range.firstColumn, 0);
+        const int32_t endColumn = std::min<int32_t>(range.endColumn, map->width);
+        const int32_t firstRow = std::max(range.firstRow, 0);
+        const int32_t endRow = std::min<int32_t>(range.endRow, map->height);
+        for (int32_t c = firstColumn; c < endColumn && firstRow < endRow; ++c) {
             const int32_t* column = map->cells[c].data();
-            inputs.visibleCells.insert(inputs.visibleCells.end(),
-                                       column + std::max(range.firstRow, 0),
-                                       column + std::min<int32_t>(range.endRow, map->height));
+            inputs.visibleCells.insert(inputs.visibleCells.end(), column + firstRow,
+                                       column + endRow);
         }
     }
     if (frameRendered && inputs == renderedFrame)

@@ -232,3 +232,22 @@ TEST_F(MapRendering, RendersAgainOnlyWhenThePictureCanChange) {
     Surface other(createViewSurface(surfaceSide(640), surfaceSide(480)));
     EXPECT_TRUE(editor.renderIfChanged(other.get(), 640, 480)) << "another target";
 }
+
+// Far above, below, left or right of the map, the cells under the view are none: the redraw
+// step must not look at cells that are not there.
+TEST_F(MapRendering, RedrawsFarOffTheMapLikeAFullRender) {
+    Map map = mixedMap(40, 30);
+    editor.setMap(&map);
+    Surface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    Surface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    const ViewOffset offsets[] = {{0, 100000}, {0, -100000}, {100000, 0}, {-100000, 0},
+                                  {100000, 100000}, {-5000, 200}, {200, 40 * 48}};
+    for (const ViewOffset& at : offsets) {
+        offset = at;
+        editor.forgetRenderedFrame();
+        EXPECT_TRUE(editor.renderIfChanged(target.get(), 640, 480));
+        EXPECT_FALSE(editor.renderIfChanged(target.get(), 640, 480));
+        editor.render(expected.get(), 640, 480);
+        EXPECT_TRUE(samePixels(target.get(), expected.get())) << at.x << ", " << at.y;
+    }
+}
