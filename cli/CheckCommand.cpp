@@ -1,12 +1,7 @@
 #include "CheckCommand.h"
 
 #include "MapFileCheck.h"
-
-namespace {
-std::string counted(size_t count, const char* one, const char* many) {
-    return std::to_string(count) + " " + (count <= 1 ? one : many); // French: 0 and 1 singular
-}
-} // namespace
+#include "TextHelpers.h"
 
 int checkMaps(const std::vector<std::string>& files, std::ostream& out) {
     size_t findings = 0, remarks = 0;
@@ -33,8 +28,8 @@ int checkMaps(const std::vector<std::string>& files, std::ostream& out) {
             out << finding.message << '\n';
         }
     }
-    out << "vortanel-map: " << counted(files.size(), "fichier", "fichiers") << ", "
-        << counted(findings, "constat", "constats") << ", "
-        << counted(remarks, "remarque", "remarques") << '\n';
+    out << "vortanel-map: " << countOf(files.size(), "fichier", "fichiers") << ", "
+        << countOf(findings, "constat", "constats") << ", "
+        << countOf(remarks, "remarque", "remarques") << '\n';
     return unloadable ? 2 : findings > 0 ? 1 : 0;
 }

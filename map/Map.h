@@ -37,10 +37,9 @@ public:
     void resize(uint16_t newWidth, uint16_t newHeight);
 
     // Replaces the map by the content of a map file. Throws a std::string holding a French
-    // message, before anything changes, when the file cannot be used.
-    void load(const std::string& fileName);
-    // The same, telling `observer` what the file holds that the reader passes over.
-    void load(const std::string& fileName, MapFileObserver* observer);
+    // message, before anything changes, when the file cannot be used. An observer, when
+    // given, is told what the file holds that the reader passes over.
+    void load(const std::string& fileName, MapFileObserver* observer = nullptr);
 
     // Writes the map file durably; on failure the file is untouched and the result says why.
     SaveResult save(const std::string& fileName) const;

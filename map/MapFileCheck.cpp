@@ -48,23 +48,11 @@ bool isWholeNumber(const std::string& text) {
     return i > digits && i == text.size();
 }
 
-std::string plural(size_t count, const char* one, const char* many) {
-    // French counts zero and one in the singular.
-    return std::to_string(count) + " " + (count <= 1 ? one : many);
-}
-
+// What the reader is told while it reads, judged once the map is built: the map's own size and
+// gateway are then those the reader settled on.
 class Checker : public MapFileObserver {
 public:
     std::vector<MapFileFinding> findings;
-    size_t rows = 0;
-    std::vector<std::pair<size_t, size_t>> shortRows, longRows; // row, cells
-    size_t mapWidth = 0, mapHeight = 0;
-    bool hasData = false;
-
-    void add(long row, long column, std::string message) {
-        findings.push_back({MapFileFinding::kFinding, row, column, std::move(message)});
-    }
-    void add(std::string message) { add(0, 0, std::move(message)); }
 
     void documentRead(const TiXmlDocument& document) override {
         // TinyXML has no handle over a const node; nothing here changes the document.
@@ -72,8 +60,6 @@ public:
         const TiXmlElement* map = root.ToElement();
         if (map == nullptr)
             return; // the reader refuses the file
-        mapWidth = static_cast<uint16_t>(atoiWrapping(map->Attribute("Width")));
-        mapHeight = static_cast<uint16_t>(atoiWrapping(map->Attribute("Height")));
         if (map->Attribute("Name") == nullptr)
             add("attribut Name absent de <Map> (nom vide)");
         checkNumber(map, "Map", "Width");
@@ -82,7 +68,7 @@ public:
         hasData = root.FirstChild("Data").ToElement() != nullptr;
         if (!hasData)
             add("élément <Data> absent : aucune case n'est donnée");
-        checkGateway(root.FirstChild("Gateways").ToElement());
+        checkGatewayText(root.FirstChild("Gateways").ToElement());
         if (root.FirstChild("Infos").ToElement() == nullptr)
             add("élément <Infos> absent (objectif de diamants 0)");
         else if (root.FirstChild("Infos").FirstChild("Goals").ToElement() == nullptr)
@@ -94,43 +80,55 @@ public:
             add("élément <Goal> absent de <Goals> (objectif de diamants 0)");
     }
 
-    void rowRead(size_t row, size_t cells) override {
-        rows = row + 1;
-        if (row >= mapHeight)
-            return;
-        if (cells < mapWidth)
-            shortRows.push_back({row, cells});
-        else if (cells > mapWidth)
-            longRows.push_back({row, cells});
-    }
+    void rowRead(size_t, size_t cells) override { cellsPerRow.push_back(cells); } // in order
 
     void unknownCode(size_t row, size_t column, const char* code, size_t length) override {
         add(long(row) + 1, long(column) + 1, "code de case inconnu " + quoted(code, length));
     }
 
-    // The findings of the Data text, row by row, once it is read.
-    void finishData() {
-        if (!hasData)
-            return;
-        for (auto [row, cells] : shortRows)
-            add(long(row) + 1, long(cells) + 1,
-                "rangée trop courte : " + plural(cells, "case", "cases") + " sur " +
-                    std::to_string(mapWidth) + " (les autres sont vides)");
-        for (auto [row, cells] : longRows)
-            add(long(row) + 1, long(mapWidth) + 1,
-                plural(cells - mapWidth, "case en trop", "cases en trop") + " (la carte a " +
-                    plural(mapWidth, "colonne", "colonnes") + ")");
-        if (rows < mapHeight)
-            add(long(rows) + 1, 1,
-                plural(mapHeight - rows, "rangée absente", "rangées absentes") + " (la carte a " +
-                    plural(mapHeight, "rangée", "rangées") + ", les cases absentes sont vides)");
-        else if (rows > mapHeight)
-            add(long(mapHeight) + 1, 1,
-                plural(rows - mapHeight, "rangée en trop", "rangées en trop") + " (la carte a " +
-                    plural(mapHeight, "rangée", "rangées") + ")");
+    // The findings that depend on the map's size: the rows of the Data text and the gateway.
+    void judge(const Map& map) {
+        if (hasData)
+            judgeRows(map.width, map.height);
+        if (gatewayGiven && (map.gatewayX < 0 || map.gatewayY < 0 || map.gatewayX >= map.width ||
+                             map.gatewayY >= map.height))
+            add("passage (" + std::to_string(map.gatewayX) + ", " + std::to_string(map.gatewayY) +
+                ") hors de la carte : aucune case ne reçoit l'avatar");
     }
 
 private:
+    std::vector<size_t> cellsPerRow;
+    bool hasData = false;
+    bool gatewayGiven = false;
+
+    void add(long row, long column, std::string message) {
+        findings.push_back({MapFileFinding::kFinding, row, column, std::move(message)});
+    }
+    void add(std::string message) { add(0, 0, std::move(message)); }
+
+    void judgeRows(size_t width, size_t height) {
+        const size_t rows = cellsPerRow.size();
+        for (size_t row = 0; row < std::min(rows, height); ++row) {
+            const size_t cells = cellsPerRow[row];
+            if (cells < width)
+                add(long(row) + 1, long(cells) + 1,
+                    "rangée trop courte : " + countOf(cells, "case", "cases") + " sur " +
+                        std::to_string(width) + " (les autres sont vides)");
+            else if (cells > width)
+                add(long(row) + 1, long(width) + 1,
+                    countOf(cells - width, "case en trop", "cases en trop") + " (la carte a " +
+                        countOf(width, "colonne", "colonnes") + ")");
+        }
+        if (rows < height)
+            add(long(rows) + 1, 1,
+                countOf(height - rows, "rangée absente", "rangées absentes") + " (la carte a " +
+                    countOf(height, "rangée", "rangées") + ", les cases absentes sont vides)");
+        else if (rows > height)
+            add(long(height) + 1, 1,
+                countOf(rows - height, "rangée en trop", "rangées en trop") + " (la carte a " +
+                    countOf(height, "rangée", "rangées") + ")");
+    }
+
     void checkNumber(const TiXmlElement* element, const char* elementName, const char* name) {
         const char* value = element->Attribute(name);
         if (value == nullptr)
@@ -141,7 +139,8 @@ private:
                 ")");
     }
 
-    void checkGateway(const TiXmlElement* gateways) {
+    // The gateway's text; where it lies is judged with the map.
+    void checkGatewayText(const TiXmlElement* gateways) {
         if (gateways == nullptr) {
             add("élément <Gateways> absent : passage en (0, 0)");
             return;
@@ -152,14 +151,10 @@ private:
             add("passage absent de <Gateways> : lu en (0, 0)");
             return;
         }
+        gatewayGiven = true;
         std::vector<std::string> pair = split(",", parts[1]);
         if (pair.size() != 2 || !isWholeNumber(pair[0]) || !isWholeNumber(pair[1]))
             add("passage " + quoted(parts[1]) + " : deux nombres séparés par une virgule attendus");
-        const int16_t x = static_cast<int16_t>(atoiWrapping(pair[0].c_str()));
-        const int16_t y = static_cast<int16_t>(pair.size() > 1 ? atoiWrapping(pair[1].c_str()) : 0);
-        if (x < 0 || y < 0 || size_t(x) >= mapWidth || size_t(y) >= mapHeight)
-            add("passage (" + std::to_string(x) + ", " + std::to_string(y) +
-                ") hors de la carte : aucune case ne reçoit l'avatar");
     }
 };
 
@@ -173,7 +168,7 @@ void addRemarks(const Map& map, std::vector<MapFileFinding>& findings) {
         }
     if (diamonds < map.diamondGoal)
         findings.push_back({MapFileFinding::kRemark, 0, 0,
-                            plural(diamonds, "diamant", "diamants") + " pour un objectif de " +
+                            countOf(diamonds, "diamant", "diamants") + " pour un objectif de " +
                                 std::to_string(map.diamondGoal)});
     if (!exit)
         findings.push_back({MapFileFinding::kRemark, 0, 0, "aucune sortie (Exit)"});
@@ -189,7 +184,7 @@ std::vector<MapFileFinding> checkMapFile(const std::string& path) {
     } catch (const std::string& message) {
         return {{MapFileFinding::kCannotLoad, 0, 0, message}};
     }
-    checker.finishData();
+    checker.judge(map);
     // As compilers list them: the file's own findings, then the cells' by row and column.
     std::stable_sort(checker.findings.begin(), checker.findings.end(),
                      [](const MapFileFinding& a, const MapFileFinding& b) {

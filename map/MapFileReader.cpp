@@ -23,10 +23,6 @@ const char* textOf(TiXmlHandle handle) {
     return element ? element->GetText() : nullptr;
 }
 
-} // namespace
-
-namespace {
-
 // Map::parseData, telling `observer` (when there is one) of each row and unknown code.
 void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
     if (text == nullptr)
@@ -88,10 +84,6 @@ bool parseMapXml(std::string bytes, TiXmlDocument& document) {
         return false;
     document.Parse(bytes.c_str() + start, nullptr, TIXML_ENCODING_LEGACY);
     return !document.Error();
-}
-
-void Map::load(const std::string& fileName) {
-    load(fileName, nullptr);
 }
 
 void Map::load(const std::string& fileName, MapFileObserver* observer) {

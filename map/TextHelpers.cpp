@@ -92,3 +92,7 @@ int32_t atoiWrapping(const char* text) {
         value = 0u - value;
     return static_cast<int32_t>(value);
 }
+
+std::string countOf(size_t count, const char* singular, const char* plural) {
+    return std::to_string(count) + " " + (count <= 1 ? singular : plural);
+}

@@ -1,6 +1,7 @@
 // Small byte-string helpers used to build and take apart the texts of map files.
 #pragma once
 
+#include <cstddef>
 #include <cstdint>
 #include <string>
 #include <vector>
@@ -19,6 +20,9 @@ std::string operator+(int32_t value, const std::string& text);
 inline bool isBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
+
+// "0 case", "1 case", "2 cases": a count and its noun, singular for 0 and 1 as in French.
+std::string countOf(size_t count, const char* singular, const char* plural);
 
 // Removes leading and trailing blanks.
 std::string trim(std::string text);

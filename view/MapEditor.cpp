@@ -8,20 +8,21 @@
 #include <iostream>
 
 MapEditor::MapEditor(ViewOffset* offset) : viewOffset(offset) {
+    loadTiles(std::string("./") + kMediaFolder, true);
+}
+
+MapEditor::MapEditor(ViewOffset* offset, const std::string& imageFolder) : viewOffset(offset) {
+    loadTiles(imageFolder, false);
+}
+
+void MapEditor::loadTiles(const std::string& folder, bool traced) {
     for (int32_t value = 0; value < static_cast<int32_t>(tiles.size()); ++value) {
         const std::string& name = tileFileName(value);
         if (name.empty())
             continue;
-        std::cout << "./" << kMediaFolder << name << "\n";
-        tiles[value] = IMG_Load((std::string("./") + kMediaFolder + name).c_str());
-    }
-}
-
-MapEditor::MapEditor(ViewOffset* offset, const std::string& imageFolder) : viewOffset(offset) {
-    for (int32_t value = 0; value < static_cast<int32_t>(tiles.size()); ++value) {
-        const std::string& name = tileFileName(value);
-        if (!name.empty())
-            tiles[value] = IMG_Load((imageFolder + name).c_str());
+        if (traced)
+            std::cout << folder << name << "\n";
+        tiles[value] = IMG_Load((folder + name).c_str());
     }
 }
 

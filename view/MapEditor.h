@@ -13,10 +13,16 @@
 
 class Map;
 
+// The value drawn at `column`, `row` (-1 to the map's width or height): the frame around the
+// map, else the map's cell.
+int32_t drawnCellValue(const Map& map, int32_t column, int32_t row);
+
 class MapEditor {
 public:
     static constexpr int32_t kBrushTool = 0;
     static constexpr int32_t kSelectionTool = 1;
+    // The frame around the map is drawn with the first indestructible wall.
+    static constexpr int32_t kFrameCell = kFirstIndestructibleWallCell;
 
     std::array<SDL_Surface*, kCellValueCount> tiles{}; // owned; null where there is no image
     Map* map = nullptr;                                // not owned
@@ -40,6 +46,9 @@ public:
     // Draws the visible part of the map, with its frame, into `target` (locked by the caller
     // if SDL requires it); width and height are the panel's size in pixels.
     void render(SDL_Surface* target, int32_t width, int32_t height);
+    // How a cell holding `value` looks, drawn into `cell`, a kTileSize square in any format:
+    // its tile on black; black alone for the empty cell and values without an image.
+    void drawValueOnBlack(int32_t value, SDL_Surface* cell) const;
     // The same, for a target that holds the last frame rendered by this call: renders only
     // when something the picture depends on changed (the visible cells, the view offset, the
     // map's size, the target), and tells whether it did. Nothing is allocated once the
@@ -83,6 +92,7 @@ private:
         int32_t firstColumn, endColumn, firstRow, endRow;
     };
     CellRange cellsToDraw(int32_t width, int32_t height) const;
+    void loadTiles(const std::string& folder, bool traced);
     bool prepareBlocks(const SDL_Surface* target);
     void drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y);
 };

@@ -81,10 +81,8 @@ MapPicture::MapPicture(MapEditor& pictureEditor, Map& pictureMap, int size)
     scaledTiles.resize(kCellValueCount);
     for (int value = 0; value < kCellValueCount; ++value) {
         std::vector<uint8_t> tile(size_t(kTileSize) * kTileSize * 3, 0);
-        if (cell != nullptr && value != kEmptyCell && editor.tiles[value] != nullptr) {
-            SDL_FillRect(cell.get(), nullptr, 0);
-            SDL_Rect at = {0, 0, 0, 0};
-            SDL_UpperBlit(editor.tiles[value], nullptr, cell.get(), &at);
+        if (cell != nullptr) {
+            editor.drawValueOnBlack(value, cell.get());
             for (int y = 0; y < kTileSize; ++y)
                 rgbRow(cell.get(), y, &tile[size_t(y) * kTileSize * 3]);
         }
@@ -126,8 +124,7 @@ bool MapPicture::drawScaled(const std::function<void(const uint8_t* rgb)>& row) 
         for (int y = 0; y < cellSize; ++y) {
             uint8_t* out = rgb.data();
             for (int32_t c = -1; c <= map.width; ++c, out += tileRow) {
-                const bool frame = c == -1 || r == -1 || c == map.width || r == map.height;
-                int32_t value = frame ? kFirstIndestructibleWallCell : map.cells[c][r];
+                int32_t value = drawnCellValue(map, c, r);
                 if (value < 0 || value >= kCellValueCount)
                     value = kEmptyCell;
                 std::copy_n(&scaledTiles[value][y * tileRow], tileRow, out);

@@ -11,9 +11,6 @@
 
 namespace {
 
-// The frame around the map is drawn with the first indestructible wall.
-constexpr int32_t kFrameCell = kFirstIndestructibleWallCell;
-
 bool sameFormat(const SDL_PixelFormat& a, const SDL_PixelFormat& b) {
     return a.BitsPerPixel == b.BitsPerPixel && a.BytesPerPixel == b.BytesPerPixel &&
            a.Rmask == b.Rmask && a.Gmask == b.Gmask && a.Bmask == b.Bmask && a.Amask == b.Amask;
@@ -45,12 +42,8 @@ bool MapEditor::prepareBlocks(const SDL_Surface* target) {
     const size_t rowBytes = static_cast<size_t>(kTileSize) * format.BytesPerPixel;
     // A value that is not drawn (the empty cell, a value without an image) gets a black block,
     // so that a frame is made of blocks alone and needs no clearing first.
-    for (size_t value = 0; value < tiles.size(); ++value) {
-        SDL_FillRect(cell, nullptr, SDL_MapRGB(cell->format, 0, 0, 0));
-        if (value != kEmptyCell && tiles[value] != nullptr) {
-            SDL_Rect at = {0, 0, 0, 0};
-            SDL_UpperBlit(tiles[value], nullptr, cell, &at);
-        }
+    for (int32_t value = 0; value < kCellValueCount; ++value) {
+        drawValueOnBlack(value, cell);
         std::vector<uint8_t>& block = blocks.pixels[value];
         block.resize(rowBytes * kTileSize);
         if (SDL_MUSTLOCK(cell))
@@ -64,6 +57,19 @@ bool MapEditor::prepareBlocks(const SDL_Surface* target) {
     SDL_FreeSurface(cell);
     blocks.usable = true;
     return true;
+}
+
+void MapEditor::drawValueOnBlack(int32_t value, SDL_Surface* cell) const {
+    SDL_FillRect(cell, nullptr, SDL_MapRGB(cell->format, 0, 0, 0));
+    if (value > kEmptyCell && value < kCellValueCount && tiles[value] != nullptr) {
+        SDL_Rect at = {0, 0, 0, 0};
+        SDL_UpperBlit(tiles[value], nullptr, cell, &at);
+    }
+}
+
+int32_t drawnCellValue(const Map& map, int32_t column, int32_t row) {
+    const bool frame = column == -1 || row == -1 || column == map.width || row == map.height;
+    return frame ? MapEditor::kFrameCell : map.cells[column][row];
 }
 
 void MapEditor::drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y) {
@@ -133,10 +139,9 @@ void MapEditor::render(SDL_Surface* target, int32_t width, int32_t height) {
         return;
     for (int32_t c = range.firstColumn; c < range.endColumn; ++c) {
         for (int32_t r = range.firstRow; r < range.endRow; ++r) {
-            const bool frame = c == -1 || r == -1 || c == map->width || r == map->height;
-            const int32_t value = frame ? kFrameCell : map->cells[c][r];
             // Drawn cells lie within a cell of the target, so their positions are small.
-            drawTile(target, value, static_cast<int32_t>(pixelOfCell(c, viewOffset->x)),
+            drawTile(target, drawnCellValue(*map, c, r),
+                     static_cast<int32_t>(pixelOfCell(c, viewOffset->x)),
                      static_cast<int32_t>(pixelOfCell(r, viewOffset->y)));
         }
     }
