@@ -6,63 +6,14 @@
 # Usage: pan_fps.sh <editor binary> <source folder> <width> <height> [seconds]
 set -euo pipefail
 editor=$(realpath "$1")
-source=$(realpath "$2")
+source_folder=$2
 width=$3
 height=$4
 seconds=${5:-6}
-work=$(mktemp -d)
-pid=
-trap '[ -n "$pid" ] && pkill -P $pid; rm -rf "$work"' EXIT
-export HOME=$work GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-cd "$work"
-ln -s "$source/medias" medias
+source "$(dirname "$0")/dirt_map_session.sh"
 
-wait_for() { # a command that must come true within 60 s
-  local deadline=$((SECONDS + 60))
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || { echo "pan_fps: timed out on: $*" >&2; exit 1; }
-    sleep 0.05
-  done
-}
-window() { xdotool search --onlyvisible --name "^$1\$" 2>/dev/null | head -1; }
-has_window() { [ -n "$(window "$1")" ]; }
-focused() { xdotool windowfocus "$1" 2>/dev/null; [ "$(xdotool getwindowfocus)" = "$1" ]; }
-traced() { grep -qx "$1" trace.txt; }
-menu_open() { has_window vortanel-editor; }
-menu_closed() { ! has_window vortanel-editor; }
-# Presses the menu key $2 in window $1 again until its menu shows.
-menu_shows() {
-  focused "$1" || return 1
-  xdotool key "$2"
-  local deadline=$((SECONDS + 3))
-  until menu_open; do
-    [ $SECONDS -lt $deadline ] || return 1
-    sleep 0.05
-  done
-}
-
-strace -f --seccomp-bpf -qq -ttt -e trace=clock_nanosleep,nanosleep -o sleeps.txt \
-  "$editor" >trace.txt 2>/dev/null &
-pid=$!
-wait_for has_window "Vortanel Editor"
-frame=$(window "Vortanel Editor")
-wait_for traced "brush 5 selected"
-xdotool windowmove "$frame" 0 0
-xdotool windowsize "$frame" "$width" "$height"
-# New map of 200 x 200 cells, then "Remplir de terre".
-wait_for menu_shows "$frame" alt+f
-xdotool key Return
-wait_for menu_closed
-wait_for has_window "Propriétés de la carte"
-dialog=$(window "Propriétés de la carte")
-wait_for focused "$dialog"
-xdotool key Tab ctrl+a; xdotool type 200
-xdotool key Tab ctrl+a; xdotool type 200
-xdotool key Tab Tab space
-wait_for traced "ouverture de Sans Nom"
-wait_for menu_shows "$frame" alt+e
-xdotool key Down Return
-wait_for menu_closed
+start_dirt_map "$width" "$height" 200 200 \
+  strace -f --seccomp-bpf -qq -ttt -e trace=clock_nanosleep,nanosleep -o sleeps.txt "$editor"
 
 # A continuous drag to and fro over the middle of the window: a motion every 10 ms, more
 # often than frames can come, sent by one xdotool process per second of dragging.
