@@ -59,11 +59,15 @@ CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTANE
 cmake --build build-fuzz -j"$jobs"
 mkdir "$logs/corpus"
 fuzz_line="fuzzing: failed"
+# A finding is kept in build-fuzz/ (crash-..., with the fuzzer's whole report above).
 if build-fuzz/fuzz/map_load_fuzzer -max_total_time=30 -max_len=8192 -dict=fuzz/map.dict \
-  -artifact_prefix="$logs/" "$logs/corpus" fuzz/corpus 2>&1 | tee "$logs/fuzz.txt" | tail -5; then
+  -artifact_prefix=build-fuzz/ "$logs/corpus" fuzz/corpus >"$logs/fuzz.txt" 2>&1; then
+  tail -3 "$logs/fuzz.txt"
   runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$logs/fuzz.txt")
   fuzz_line="fuzzing: ${runs:-?} executions, no finding"
 else
+  cat "$logs/fuzz.txt"
+  fuzz_line="fuzzing: FAILED, input kept in build-fuzz/"
   status=1
   failed_total=$((failed_total + 1))
 fi

@@ -240,7 +240,7 @@ TEST_F(MapRendering, RedrawsFarOffTheMapLikeAFullRender) {
     editor.setMap(&map);
     Surface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
     Surface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
-    const ViewOffset offsets[] = {{0, 100000}, {0, -100000}, {100000, 0}, {-100000, 0},
+    const ViewOffset offsets[] = {{0, 100000},      {0, -100000}, {100000, 0},   {-100000, 0},
                                   {100000, 100000}, {-5000, 200}, {200, 40 * 48}};
     for (const ViewOffset& at : offsets) {
         offset = at;
