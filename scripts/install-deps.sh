@@ -3,7 +3,10 @@
 set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config make python3
   libwxgtk3.2-dev libsdl1.2-dev libsdl-image1.2-dev libtinyxml-dev libcairo2-dev libpng-dev
-  libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick fonts-dejavu-core strace)
+  libacl1-dev nlohmann-json3-dev libxfixes-dev
+  libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick fonts-dejavu-core strace
+  acl attr passwd util-linux
+  debhelper dpkg-dev lintian appstream desktop-file-utils scdoc man-db)
 missing=()
 for package in "${packages[@]}"; do
   dpkg-query -W -f='${Status}' "$package" 2>/dev/null | grep -q "install ok installed" || missing+=("$package")
