@@ -7,20 +7,19 @@ int checkMaps(const std::vector<std::string>& files, std::ostream& out) {
     size_t findings = 0, remarks = 0;
     bool unloadable = false;
     for (const std::string& file : files) {
-        for (const MapFileFinding& finding : checkMapFile(file)) {
+        const MapFileReport report = checkMapFile(file);
+        unloadable = unloadable || !report.loaded;
+        for (const MapFileFinding& finding : report.findings) {
             out << file;
             if (finding.row > 0)
-                out << ':' << finding.row << ':' << finding.column;
+                out << ':' << finding.row << ':' << finding.cell;
             out << ": ";
-            switch (finding.kind) {
-            case MapFileFinding::kCannotLoad:
-                unloadable = true;
+            switch (finding.severity) {
+            case MapFileFinding::kError:
+            case MapFileFinding::kWarning:
                 ++findings;
                 break;
-            case MapFileFinding::kFinding:
-                ++findings;
-                break;
-            case MapFileFinding::kRemark:
+            case MapFileFinding::kNote:
                 ++remarks;
                 out << "remarque: ";
                 break;

@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "Map.h"
 #include "MapFileErrors.h"
+#include "MapLoadError.h"
 #include "MapPicture.h"
 #include "PngEncoder.h"
 #include "TileImages.h"
@@ -46,8 +47,8 @@ int renderMap(const RenderRequest& request, std::ostream& errors) {
     Map map;
     try {
         map.load(request.mapFile);
-    } catch (const std::string& message) {
-        errors << "vortanel-map: " << message << '\n';
+    } catch (const MapLoadError& error) {
+        errors << "vortanel-map: " << error.message << '\n';
         return 2;
     }
     const long side = std::max(map.width, map.height) + 2L;

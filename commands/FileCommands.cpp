@@ -1,6 +1,7 @@
 // Open, Save and Save as, with the overwrite question.
 #include "FileCommands.h"
 #include "MapFileErrors.h"
+#include "MapLoadError.h"
 #include "MessageBoxes.h"
 #include "WxText.h"
 #include "mainFrame.h"
@@ -62,8 +63,8 @@ bool mainFrame::loadFile(const std::string& path) {
             mapEditor.setMap(&map);
             enableMapCommands();
             updateTitle();
-        } catch (const std::string& message) {
-            failure = message;
+        } catch (const MapLoadError& error) {
+            failure = error.message;
         }
     }
     // On failure the map, its file name and the title stay as they were, so a later Save

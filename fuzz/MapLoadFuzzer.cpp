@@ -3,6 +3,7 @@
 // builds.
 #include "Map.h"
 #include "MapFileCheck.h"
+#include "MapLoadError.h"
 #include "XmlStructureCheck.h"
 
 #include <algorithm>
@@ -83,7 +84,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     Map before = map;
     try {
         map.load(path);
-    } catch (const std::string&) {
+    } catch (const MapLoadError&) {
         if (map.cells != before.cells || map.width != 3 || map.height != 2)
             std::abort(); // a failed load must leave the map as it was
         return 0;
@@ -98,8 +99,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
     }
     // The checker reads the same file through the same reader, with its observer.
-    for (const MapFileFinding& finding : checkMapFile(path))
-        if (finding.kind == MapFileFinding::kCannotLoad)
-            std::abort(); // the file loaded above
+    if (!checkMapFile(path).loaded)
+        std::abort(); // the file loaded above
     return 0;
 }

@@ -36,8 +36,8 @@ public:
     // setting the others to 0. The map is unchanged if the new grid cannot be allocated.
     void resize(uint16_t newWidth, uint16_t newHeight);
 
-    // Replaces the map by the content of a map file. Throws a std::string holding a French
-    // message, before anything changes, when the file cannot be used. An observer, when
+    // Replaces the map by the content of a map file. Throws a MapLoadError (MapLoadError.h),
+    // before anything changes, when the file cannot be used. An observer, when
     // given, is told what the file holds that the reader passes over.
     void load(const std::string& fileName, MapFileObserver* observer = nullptr);
 

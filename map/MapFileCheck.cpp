@@ -3,6 +3,7 @@
 #include "CellCodes.h"
 #include "Map.h"
 #include "MapFileReader.h"
+#include "MapLoadError.h"
 #include "TextHelpers.h"
 
 #include <algorithm>
@@ -102,7 +103,8 @@ private:
     bool gatewayGiven = false;
 
     void add(long row, long column, std::string message) {
-        findings.push_back({MapFileFinding::kFinding, row, column, std::move(message)});
+        MapFileFinding finding{MapFileFinding::kWarning, "", 1, 1, row, column, std::move(message)};
+        findings.push_back(std::move(finding));
     }
     void add(std::string message) { add(0, 0, std::move(message)); }
 
@@ -167,29 +169,29 @@ void addRemarks(const Map& map, std::vector<MapFileFinding>& findings) {
             exit = exit || cell == kExitCell;
         }
     if (diamonds < map.diamondGoal)
-        findings.push_back({MapFileFinding::kRemark, 0, 0,
+        findings.push_back({MapFileFinding::kNote, "", 1, 1, 0, 0,
                             countOf(diamonds, "diamant", "diamants") + " pour un objectif de " +
                                 std::to_string(map.diamondGoal)});
     if (!exit)
-        findings.push_back({MapFileFinding::kRemark, 0, 0, "aucune sortie (Exit)"});
+        findings.push_back({MapFileFinding::kNote, "", 1, 1, 0, 0, "aucune sortie (Exit)"});
 }
 
 } // namespace
 
-std::vector<MapFileFinding> checkMapFile(const std::string& path) {
+MapFileReport checkMapFile(const std::string& path) {
     Checker checker;
     Map map;
     try {
         map.load(path, &checker);
-    } catch (const std::string& message) {
-        return {{MapFileFinding::kCannotLoad, 0, 0, message}};
+    } catch (const MapLoadError& error) {
+        return {false, {{MapFileFinding::kError, "", 1, 1, 0, 0, error.message}}};
     }
     checker.judge(map);
     // As compilers list them: the file's own findings, then the cells' by row and column.
     std::stable_sort(checker.findings.begin(), checker.findings.end(),
                      [](const MapFileFinding& a, const MapFileFinding& b) {
-                         return std::make_pair(a.row, a.column) < std::make_pair(b.row, b.column);
+                         return std::make_pair(a.row, a.cell) < std::make_pair(b.row, b.cell);
                      });
     addRemarks(map, checker.findings);
-    return std::move(checker.findings);
+    return {true, std::move(checker.findings)};
 }

@@ -6,16 +6,26 @@
 #include <vector>
 
 struct MapFileFinding {
-    enum Kind {
-        kCannotLoad, // the editor refuses the file
-        kFinding,    // the editor reads the file, but not all of it as written
-        kRemark,     // the file is sound; the level may not be what its designer meant
+    enum Severity {
+        kError,   // the editor refuses the file, or reads something else than what is written
+        kWarning, // the editor reads the file, filling in what is missing
+        kNote,    // the file is sound; the level may not be what its designer meant
     };
-    Kind kind;
-    long row = 0;    // from 1, as a compiler counts lines; 0 when not about a cell
-    long column = 0; // from 1; 0 when not about a cell
-    std::string message;
+    Severity severity;
+    std::string rule; // stable name, printed in brackets as compilers print [-Wname]
+    // Where in the file, counted from 1 (1:1 when nothing more precise can be said).
+    long line = 1;
+    long column = 1;
+    // The map's row and column, from 1, when the finding is about a cell; 0 otherwise.
+    long row = 0;
+    long cell = 0;
+    std::string message; // quoted texts from the file already escaped
 };
 
-// Loads `path` with Map::load and lists what it found, in the order found.
-std::vector<MapFileFinding> checkMapFile(const std::string& path);
+struct MapFileReport {
+    bool loaded = false; // false: the editor refuses the file (the first finding says why)
+    std::vector<MapFileFinding> findings;
+};
+
+// Loads `path` with Map::load and lists what it found, in the file's order.
+MapFileReport checkMapFile(const std::string& path);

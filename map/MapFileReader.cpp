@@ -5,6 +5,7 @@
 #include "Map.h"
 #include "MapFileErrors.h"
 #include "MapLimits.h"
+#include "MapLoadError.h"
 #include "TextHelpers.h"
 #include "XmlStructureCheck.h"
 
@@ -91,7 +92,7 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
     {
         std::string bytes;
         if (!readRegularFile(fileName, bytes) || !parseMapXml(std::move(bytes), document))
-            throw cannotOpenMessage(fileName);
+            throw MapLoadError{LoadFailure::kNotXml, cannotOpenMessage(fileName), "", 0, 0};
     }
     if (observer != nullptr)
         observer->documentRead(document);
@@ -99,11 +100,11 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* mapElement = root.ToElement();
     if (mapElement == nullptr)
-        throw noMapElementMessage(fileName);
+        throw MapLoadError{LoadFailure::kNoMapElement, noMapElementMessage(fileName), "", 0, 0};
     const uint16_t newWidth = static_cast<uint16_t>(numberAttribute(mapElement, "Width"));
     const uint16_t newHeight = static_cast<uint16_t>(numberAttribute(mapElement, "Height"));
     if (newWidth > kMaxMapSide || newHeight > kMaxMapSide)
-        throw mapTooLargeMessage(fileName);
+        throw MapLoadError{LoadFailure::kMapTooLarge, mapTooLargeMessage(fileName), "", 0, 0};
 
     // Build the result aside and swap it in at the end, so nothing changes on failure.
     Map loaded;

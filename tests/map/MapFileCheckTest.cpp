@@ -20,13 +20,13 @@ std::string withData(const std::string& data) {
 }
 
 // "row:column: message", ": message" for the file, or "remarque: message".
-std::vector<std::string> described(const std::vector<MapFileFinding>& findings) {
+std::vector<std::string> described(const MapFileReport& report) {
     std::vector<std::string> lines;
-    for (const MapFileFinding& f : findings) {
-        if (f.kind == MapFileFinding::kRemark)
+    for (const MapFileFinding& f : report.findings) {
+        if (f.severity == MapFileFinding::kNote)
             lines.push_back("remarque: " + f.message);
         else if (f.row > 0)
-            lines.push_back(std::to_string(f.row) + ":" + std::to_string(f.column) + ": " +
+            lines.push_back(std::to_string(f.row) + ":" + std::to_string(f.cell) + ": " +
                             f.message);
         else
             lines.push_back(": " + f.message);

@@ -2,6 +2,7 @@
 #include "Map.h"
 #include "MapFileCheck.h"
 #include "MapFileErrors.h"
+#include "MapLoadError.h"
 #include "MapFileWriter.h"
 #include "MapLimits.h"
 #include "TempFolder.h"
@@ -69,8 +70,8 @@ std::string mapFile(const std::string& attributes, const std::string& children) 
 std::string loadError(Map& map, const std::string& path) {
     try {
         map.load(path);
-    } catch (const std::string& message) {
-        return message;
+    } catch (const MapLoadError& error) {
+        return error.message;
     }
     return "(loaded)";
 }
@@ -224,10 +225,11 @@ TEST(MapFile, FilesThatCannotBeUsedLeaveTheMapUntouched) {
                 : "impossible d'ouvrir le fichier \"" + path + "\"";
         EXPECT_EQ(loadError(map, path), expected);
         // The checker says what the loader says, and nothing else.
-        const std::vector<MapFileFinding> findings = checkMapFile(path);
-        ASSERT_EQ(findings.size(), 1u);
-        EXPECT_EQ(findings[0].kind, MapFileFinding::kCannotLoad);
-        EXPECT_EQ(findings[0].message, expected);
+        const MapFileReport report = checkMapFile(path);
+        EXPECT_FALSE(report.loaded);
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings[0].severity, MapFileFinding::kError);
+        EXPECT_EQ(report.findings[0].message, expected);
         EXPECT_EQ(map.cells, exampleMap().cells);
         EXPECT_EQ(map.name, "Sans Nom");
         EXPECT_EQ(map.gatewayX, 1);

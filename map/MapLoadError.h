@@ -1,0 +1,32 @@
+// Why a map file cannot be loaded: what Map::load raises. The editor's Open shows `message`
+// and its cause; vortanel-map reports the same cause at the same place.
+#pragma once
+
+#include <string>
+
+enum class LoadFailure {
+    kMissingFile,    // the file does not exist
+    kPermission,     // it cannot be opened for reading
+    kNotRegularFile, // a folder, a pipe, a device...
+    kFileTooLarge,   // over the size cap: refused before it is read
+    kNotXml,         // TinyXML's parse error, with its line and column
+    kTooDeep,        // nesting (or attributes) beyond what the reader accepts
+    kNoMapElement,   // no <Map> at the top level
+    kMapTooLarge,    // a side over 4096
+    kNegativeSize,   // a side below 0
+    kOutOfMemory,    // std::bad_alloc while loading
+    kSystemError,    // any other errno
+};
+
+struct MapLoadError {
+    LoadFailure failure;
+    // The text the editor has always shown, naming the file between double quotes
+    // ("impossible d'ouvrir le fichier \"X\"", ...), in the file name's bytes.
+    std::string message;
+    // Why, in French (UTF-8), without the file name: "le fichier n'existe pas",
+    // "XML invalide ligne 3, colonne 7"...
+    std::string cause;
+    // Where in the file, counted from 1; 0 when the failure has no place in it.
+    long line = 0;
+    long column = 0;
+};
