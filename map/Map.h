@@ -40,6 +40,10 @@ public:
     // before anything changes, when the file cannot be used. An observer, when
     // given, is told what the file holds that the reader passes over.
     void load(const std::string& fileName, MapFileObserver* observer = nullptr);
+    // The same from the bytes of a map file already read (standard input, say); `fileName`
+    // is the name that messages give.
+    void loadBytes(std::string bytes, const std::string& fileName,
+                   MapFileObserver* observer = nullptr);
 
     // Writes the map file durably; on failure the file is untouched and the result says why.
     SaveResult save(const std::string& fileName) const;

@@ -176,13 +176,11 @@ void addRemarks(const Map& map, std::vector<MapFileFinding>& findings) {
         findings.push_back({MapFileFinding::kNote, "", 1, 1, 0, 0, "aucune sortie (Exit)"});
 }
 
-} // namespace
-
-MapFileReport checkMapFile(const std::string& path) {
+template <typename Load> MapFileReport check(Load load) {
     Checker checker;
     Map map;
     try {
-        map.load(path, &checker);
+        load(map, checker);
     } catch (const MapLoadError& error) {
         return {false, {{MapFileFinding::kError, "", 1, 1, 0, 0, error.message}}};
     }
@@ -194,4 +192,14 @@ MapFileReport checkMapFile(const std::string& path) {
                      });
     addRemarks(map, checker.findings);
     return {true, std::move(checker.findings)};
+}
+} // namespace
+
+MapFileReport checkMapFile(const std::string& path) {
+    return check([&](Map& map, Checker& checker) { map.load(path, &checker); });
+}
+
+MapFileReport checkMapBytes(std::string bytes, const std::string& name) {
+    return check(
+        [&](Map& map, Checker& checker) { map.loadBytes(std::move(bytes), name, &checker); });
 }

@@ -29,3 +29,5 @@ struct MapFileReport {
 
 // Loads `path` with Map::load and lists what it found, in the file's order.
 MapFileReport checkMapFile(const std::string& path);
+// The same for the bytes of a map file already read; `name` is the name messages give.
+MapFileReport checkMapBytes(std::string bytes, const std::string& name);

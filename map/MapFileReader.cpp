@@ -88,12 +88,16 @@ bool parseMapXml(std::string bytes, TiXmlDocument& document) {
 }
 
 void Map::load(const std::string& fileName, MapFileObserver* observer) {
+    std::string bytes;
+    if (!readRegularFile(fileName, bytes))
+        throw MapLoadError{LoadFailure::kNotXml, cannotOpenMessage(fileName), "", 0, 0};
+    loadBytes(std::move(bytes), fileName, observer);
+}
+
+void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
     TiXmlDocument document;
-    {
-        std::string bytes;
-        if (!readRegularFile(fileName, bytes) || !parseMapXml(std::move(bytes), document))
-            throw MapLoadError{LoadFailure::kNotXml, cannotOpenMessage(fileName), "", 0, 0};
-    }
+    if (!parseMapXml(std::move(bytes), document))
+        throw MapLoadError{LoadFailure::kNotXml, cannotOpenMessage(fileName), "", 0, 0};
     if (observer != nullptr)
         observer->documentRead(document);
 
