@@ -1,5 +1,6 @@
 #include "TextHelpers.h"
 
+#include <cstdint>
 #include <cstring>
 
 std::string spaces(unsigned count) {
@@ -91,6 +92,32 @@ int32_t atoiWrapping(const char* text) {
     if (negative)
         value = 0u - value;
     return static_cast<int32_t>(value);
+}
+
+int64_t atoiSaturating(const char* text) {
+    if (text == nullptr)
+        return 0;
+    const char* p = text;
+    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+        ++p;
+    bool negative = false;
+    if (*p == '+' || *p == '-')
+        negative = *p++ == '-';
+    // Accumulated as a negative number, whose range is one larger.
+    int64_t value = 0;
+    for (; *p >= '0' && *p <= '9'; ++p) {
+        const int digit = *p - '0';
+        if (value < (INT64_MIN + digit) / 10) {
+            value = INT64_MIN;
+            while (p[1] >= '0' && p[1] <= '9')
+                ++p;
+            continue;
+        }
+        value = value * 10 - digit;
+    }
+    if (negative)
+        return value;
+    return value == INT64_MIN ? INT64_MAX : -value;
 }
 
 std::string countOf(size_t count, const char* singular, const char* plural) {

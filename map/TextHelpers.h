@@ -37,3 +37,7 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
 // Reads a number the way C's atoi does (leading white space, optional sign, digits up to
 // the first other byte, 0 when there are none), but wraps instead of overflowing.
 int32_t atoiWrapping(const char* text);
+
+// Reads a number as atoiWrapping does, but never cuts it: a value beyond int64_t's range
+// reads as that range's nearest end, so any range check on the result is sound.
+int64_t atoiSaturating(const char* text);

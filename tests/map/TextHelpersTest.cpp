@@ -58,3 +58,23 @@ TEST(TextHelpers, AtoiWrappingReadsLikeAtoi) {
     EXPECT_EQ(static_cast<uint16_t>(atoiWrapping("65536")), 0);
     EXPECT_EQ(static_cast<uint16_t>(atoiWrapping("-1")), 65535);
 }
+
+TEST(TextHelpers, AtoiSaturatingNeverCuts) {
+    struct Case {
+        const char* text;
+        int64_t value;
+    } cases[] = {{"12abc", 12},
+                 {"", 0},
+                 {" -1", -1},
+                 {"65536", 65536},
+                 {"69632", 69632},
+                 {"4294967297", 4294967297},
+                 {"9223372036854775807", INT64_MAX},
+                 {"9223372036854775808", INT64_MAX},
+                 {"99999999999999999999", INT64_MAX},
+                 {"-9223372036854775808", INT64_MIN},
+                 {"-99999999999999999999x", INT64_MIN}};
+    for (const Case& c : cases)
+        EXPECT_EQ(atoiSaturating(c.text), c.value) << c.text;
+    EXPECT_EQ(atoiSaturating(nullptr), 0);
+}
