@@ -64,12 +64,18 @@ for page in man1/vortanel-map.1 man6/vortanel-editor.6; do
   [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt" >&2; fail "man warns about $page"; }
   grep -q "^NOM" "$work/page.txt" || fail "$page has no NOM section"
   echo "$page: $(wc -l <"$work/page.txt") lines, no warning"
+  cp "$work/page.txt" "$work/$(basename "$page").txt"
 done
 
 echo "== vortanel-map from the extracted package"
 tool=$root/usr/bin/vortanel-map
 [ "$("$tool" --version)" = "vortanel-map $version" ] ||
   fail "vortanel-map --version prints \"$("$tool" --version)\", the package is $version"
+# Every option that the help names, general or per command, is in the manual page.
+help=$("$tool" --help; "$tool" check --help 2>/dev/null || true; "$tool" render --help 2>/dev/null || true)
+for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+  grep -q -- "$option" "$work/vortanel-map.1.txt" || fail "the manual page does not name $option"
+done
 cd "$work" # no medias/ here: the images must come from the installed folder
 "$tool" check "$source/tests/data/example.xml" >check.txt || { cat check.txt; fail "check"; }
 grep -q "1 fichier, 0 constat" check.txt || { cat check.txt; fail "check's count"; }
