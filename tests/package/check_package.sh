@@ -36,10 +36,21 @@ echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the changelog's"
 
 echo "== lintian"
-status=0
-lintian --fail-on error,warning "${deb%.deb}.changes" >"$work/lintian.txt" 2>&1 || status=$?
-grep -v "^running with root privileges" "$work/lintian.txt" || true
-[ $status -eq 0 ] || fail "lintian reports errors or warnings"
+# Runs lintian on $1 and fails on any error or warning.
+lint() {
+  local status=0
+  lintian --fail-on error,warning "$1" >"$work/lintian.txt" 2>&1 || status=$?
+  grep -v "^running with root privileges" "$work/lintian.txt" || true
+  [ $status -eq 0 ] || fail "lintian reports errors or warnings for $(basename "$1")"
+}
+lint "${deb%.deb}.changes"
+# The source package too, made from the same files, for what lintian checks in debian/.
+unpacked=$work/source/vortanel-editor-$version
+mkdir -p "$unpacked"
+(cd "$source" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$unpacked"
+(cd "$work/source" && dpkg-source -b "$(basename "$unpacked")" >/dev/null) || fail "dpkg-source"
+lint "$work/source/vortanel-editor_$version.dsc"
+echo "lintian: nothing to report"
 
 echo "== extracted package"
 dpkg-deb -x "$deb" "$root"
