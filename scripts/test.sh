@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 labels=(map view cli gui e2e install build)
+# The package test compiles the programs again in a release build of its own: the sanitizer
+# round would only repeat it.
+normal_only_labels=(package)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -16,11 +19,13 @@ status=0
 summary=()
 passed_total=0
 failed_total=0
-# Runs every label of the build folder $2 as round $1; each label must have tests.
+# Runs the labels named by $3 (an array's name) in the build folder $2 as round $1; each label
+# must have tests.
 run_round() {
   local round=$1 folder=$2 line=$1: label log run failed
-  shift 2
-  for label in "${labels[@]}"; do
+  local -n round_labels=$3
+  shift 3
+  for label in "${round_labels[@]}"; do
     log=$logs/$round-$label.txt
     if ! "$@" ctest --test-dir "$folder" -L "^$label\$" --no-tests=error --output-on-failure \
       --timeout 900 2>&1 | tee "$log"; then
@@ -44,13 +49,14 @@ echo "== build and test"
 cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVORTANEL_BENCH=ON \
   -DVORTANEL_SANITIZE=OFF -DVORTANEL_FUZZ=OFF >/dev/null
 cmake --build build -j"$jobs"
-run_round normal build
+all_labels=("${labels[@]}" "${normal_only_labels[@]}")
+run_round normal build all_labels
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
 cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVORTANEL_BENCH=OFF \
   -DVORTANEL_SANITIZE=ON -DVORTANEL_FUZZ=OFF >/dev/null
 cmake --build build-sanitize -j"$jobs"
-run_round sanitized build-sanitize env ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
+run_round sanitized build-sanitize labels env ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
   UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
 
 echo "== fuzz the map reader for 30 s"
