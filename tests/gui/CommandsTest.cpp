@@ -243,12 +243,13 @@ TEST_F(WindowTitle, FollowsTheNameAndTheFile) {
         std::string name, file;
         const char* title;
     } cases[] = {
+        // clang-format off
         {"Sans Nom", "", "Vortanel Editor - Sans Nom"},
-        {"Sans Nom", "/tmp/cartes/niveau.xml",
-         "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
+        {"Sans Nom", "/tmp/cartes/niveau.xml", "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
         {"", "/tmp/a.xml", "Vortanel Editor -  - /tmp/a.xml"},
         {"", "", "Vortanel Editor - "},
         {"\xE9t\xE9", "", "Vortanel Editor - été"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         frame().map.name = c.name;

@@ -103,8 +103,16 @@ TEST_F(MainWindow, OnlyTheDrawingPanelGrows) {
 }
 
 TEST_F(MainWindow, SurfaceSidesAreRoundedDownToFourPlusFour) {
-    const std::pair<int, int> sides[] = {{640, 644}, {641, 644}, {643, 644},
-                                         {644, 648}, {0, 4},     {480, 484}};
+    // clang-format off
+    const std::pair<int, int> sides[] = {
+        {640, 644},
+        {641, 644},
+        {643, 644},
+        {644, 648},
+        {0, 4},
+        {480, 484},
+    };
+    // clang-format on
     for (auto [panel, surface] : sides)
         EXPECT_EQ(surfaceSide(panel), surface) << panel;
 }

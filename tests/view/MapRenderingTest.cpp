@@ -70,9 +70,21 @@ TEST_F(MapRendering, OneCellMapAtTheCorner) {
 
 TEST_F(MapRendering, OffsetsPlaceTheMapAndItsFrame) {
     Map map = mixedMap(7, 5);
+    // clang-format off
     const std::pair<int32_t, int32_t> offsets[] = {
-        {0, 0},    {-100, -100}, {-1000, 0},   {0, -1000}, {5, 7},   {47, 48},
-        {-47, 13}, {200, 100},   {1000, 1000}, {-48, -48}, {-592, 0}};
+        {0, 0},
+        {-100, -100},
+        {-1000, 0},
+        {0, -1000},
+        {5, 7},
+        {47, 48},
+        {-47, 13},
+        {200, 100},
+        {1000, 1000},
+        {-48, -48},
+        {-592, 0},
+    };
+    // clang-format on
     for (auto [ox, oy] : offsets)
         expectLikeReference(map, ox, oy);
 
@@ -199,23 +211,20 @@ TEST_F(MapRendering, RendersAgainOnlyWhenThePictureCanChange) {
     expectCurrentPicture();
     EXPECT_FALSE(editor.renderIfChanged(target.get(), 640, 480));
 
+    Map otherMap = mixedMap(40, 30);
     struct Change {
         const char* what;
         std::function<void()> apply;
         bool redraws;
     } changes[] = {
+        // clang-format off
         {"a visible cell", [&] { map.cells[5][4] = kExitCell; }, true},
         {"a cell far off the view", [&] { map.cells[39][29] = kExitCell; }, false},
         {"the view offset", [&] { offset.x += 1; }, true},
         {"the map's size", [&] { map.resize(20, 30); }, true},
-        {"the edited map",
-         [&] {
-             static Map other = mixedMap(40, 30);
-             CaptureStdout quiet;
-             editor.setMap(&other);
-         },
-         true},
+        {"the edited map", [&] { CaptureStdout quiet; editor.setMap(&otherMap); }, true},
         {"the target's content, forgotten", [&] { editor.forgetRenderedFrame(); }, true},
+        // clang-format on
     };
     for (const Change& change : changes) {
         change.apply();
@@ -234,8 +243,17 @@ TEST_F(MapRendering, RedrawsFarOffTheMapLikeAFullRender) {
     editor.setMap(&map);
     UniqueSurface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
     UniqueSurface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
-    const ViewOffset offsets[] = {{0, 100000},      {0, -100000}, {100000, 0},   {-100000, 0},
-                                  {100000, 100000}, {-5000, 200}, {200, 40 * 48}};
+    // clang-format off
+    const ViewOffset offsets[] = {
+        {0, 100000},
+        {0, -100000},
+        {100000, 0},
+        {-100000, 0},
+        {100000, 100000},
+        {-5000, 200},
+        {200, 40 * 48},
+    };
+    // clang-format on
     for (const ViewOffset& at : offsets) {
         offset = at;
         editor.forgetRenderedFrame();
