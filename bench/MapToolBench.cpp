@@ -1,21 +1,21 @@
 // vortanel-map's speed: check against the editor's load of the same 1000 x 1000 file, and
 // render of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size.
+#include "CaptureStdout.h"
 #include "MapFileCheck.h"
 #include "MapPicture.h"
 #include "PngEncoder.h"
 #include "RatioReporter.h"
 #include "RenderCommand.h"
+#include "TempFolder.h"
 #include "TestMaps.h"
+#include "TileImages.h"
 
-#include <cstdlib>
-#include <filesystem>
-#include <iostream>
 #include <sstream>
-#include <unistd.h>
 
 namespace {
 
-std::string folder, bigFile, renderFile, pictureFile;
+const std::string kImages = std::string(SOURCE_DIR) + "/" + kMediaFolder;
+std::string bigFile, renderFile, pictureFile;
 std::vector<std::vector<uint8_t>> pictureRows; // the 300 x 300 map's picture at 8 pixels
 
 void LoadBig(benchmark::State& state) {
@@ -43,7 +43,7 @@ void EncodePng(benchmark::State& state) {
 }
 
 void RenderCommand(benchmark::State& state) {
-    RenderRequest request{renderFile, pictureFile, 8, std::string(SOURCE_DIR) + "/medias/cases"};
+    RenderRequest request{renderFile, pictureFile, 8, kImages};
     std::ostringstream errors;
     for (auto _ : state)
         if (renderMap(request, errors) != 0)
@@ -58,33 +58,28 @@ BENCHMARK(RenderCommand)->Unit(benchmark::kMillisecond);
 } // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "/tmp/vortanel-bench-XXXXXX";
-    folder = mkdtemp(pattern);
-    bigFile = folder + "/big.xml";
-    renderFile = folder + "/render.xml";
-    pictureFile = folder + "/render.png";
-    Map big = mixedMap(1000, 1000);
+    const TempFolder files;
+    bigFile = files.file("big.xml");
+    renderFile = files.file("render.xml");
+    pictureFile = files.file("render.png");
     Map forPicture = mixedMap(300, 300);
-    if (!big.save(bigFile) || !forPicture.save(renderFile))
+    if (!mixedMap(1000, 1000).save(bigFile) || !forPicture.save(renderFile))
         return 1;
     {
-        std::ostringstream quiet;
-        std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
+        CaptureStdout quiet; // loading the images writes trace lines
         ViewOffset offset;
-        MapEditor editor(&offset, std::string(SOURCE_DIR) + "/medias/cases/");
-        std::cout.rdbuf(out);
+        MapEditor editor(&offset, kImages);
         forPicture.load(renderFile);
         MapPicture picture(editor, forPicture, 8);
         picture.draw([](const uint8_t* rgb) { pictureRows.emplace_back(rgb, rgb + 2416 * 3); });
     }
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool met = reporter.printRatios({
-        {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
-        {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416", 1.5},
-    });
-    std::filesystem::remove_all(folder);
+    const bool met = runBenchmarks(
+        argc, argv,
+        {
+            {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
+            {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416",
+             1.5},
+        });
     return met ? 0 : 2;
 }

@@ -136,5 +136,5 @@ void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObser
         loaded.gatewayY < loaded.height)
         loaded.cells[loaded.gatewayX][loaded.gatewayY] = kAvatarCell;
 
-    swap(loaded);
+    *this = std::move(loaded);
 }

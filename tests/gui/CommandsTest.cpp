@@ -1,9 +1,10 @@
 #include "FileCommands.h"
 #include "GuiTestSupport.h"
+#include "SmallFileSystem.h"
 #include "TempFolder.h"
+#include "WxText.h"
 
 #include <filesystem>
-#include <sys/mount.h>
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
@@ -72,19 +73,15 @@ private:
     int answer_;
 };
 
-wxString utf8(const char* text) {
-    return wxString::FromUTF8(text);
-}
-
 int confirm(mapProperties* dialog) {
-    return dialog->apply() ? 1 : 0;
+    return dialog->apply() ? mapProperties::kConfirmed : mapProperties::kCancelled;
 }
 
 // Answers the properties dialog after filling its four fields.
 std::function<int(mapProperties*)> fill(const char* name, const char* width, const char* height,
                                         const char* goal) {
     return [=](mapProperties* dialog) {
-        dialog->nameText->SetValue(utf8(name));
+        dialog->nameText->SetValue(fr(name));
         dialog->widthText->SetValue(width);
         dialog->heightText->SetValue(height);
         dialog->goalText->SetValue(goal);
@@ -105,6 +102,12 @@ bool mapCommandsEnabled() {
 
 const std::string kExample = readFile(TEST_DATA_DIR "/example.xml");
 
+// The message of a save to `path` that failed for `cause`.
+wxString saveFailure(const std::string& path, const char* cause) {
+    return fr("Impossible d'enregistrer la carte dans \"") + path +
+           fr("\" : le fichier n'a pas été modifié.\nCause : ") + fr(cause) + ".";
+}
+
 } // namespace
 
 using NewMap = GuiTest;
@@ -118,8 +121,8 @@ using QuitAndAbout = GuiTest;
 TEST_F(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     CaptureStdout trace;
     wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
-                      EXPECT_EQ(dialog->confirmButton->GetLabel(), utf8("Créer"));
-                      EXPECT_EQ(dialog->GetTitle(), utf8("Propriétés de la carte"));
+                      EXPECT_EQ(dialog->confirmButton->GetLabel(), fr("Créer"));
+                      EXPECT_EQ(dialog->GetTitle(), fr("Propriétés de la carte"));
                       EXPECT_GE(dialog->GetSize().x, 366);
                       EXPECT_GE(dialog->GetSize().y, 225);
                       // Every control lies inside the dialog.
@@ -154,11 +157,11 @@ TEST_F(NewMap, EditedFieldsAreReadLikeAtoi) {
     EXPECT_EQ(frame().map.width, 12);
     EXPECT_EQ(frame().map.height, 7);
     EXPECT_EQ(frame().map.diamondGoal, 65535);
-    EXPECT_EQ(frame().GetTitle(), utf8("Vortanel Editor - Caverne d'été"));
+    EXPECT_EQ(frame().GetTitle(), fr("Vortanel Editor - Caverne d'été"));
 }
 
 TEST_F(NewMap, CancelledOrClosedChangesNothing) {
-    for (int result : {0, int(wxID_CANCEL)}) {
+    for (int result : {mapProperties::kCancelled, int(wxID_CANCEL)}) {
         CaptureStdout trace;
         wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([=](mapProperties* dialog) {
                           dialog->widthText->SetValue("5");
@@ -175,7 +178,7 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
     newMapWithDefaults();
     frame().map.cells[1][1] = 3;
     CaptureStdout quiet;
-    const wxString tooLarge = utf8("La largeur et la hauteur vont de 0 à 4096 cases.");
+    const wxString tooLarge = fr("La largeur et la hauteur vont de 0 à 4096 cases.");
     wxTEST_DIALOG(sendCommand(kPropertiesId),
                   wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       dialog->widthText->SetValue("4097");
@@ -184,16 +187,16 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
                       dialog->heightText->SetValue("-1");
                       EXPECT_FALSE(dialog->apply());
                       dialog->heightText->SetValue("20");
-                      dialog->nameText->SetValue(utf8("Grotte €"));
+                      dialog->nameText->SetValue(fr("Grotte €"));
                       EXPECT_FALSE(dialog->apply());
                       EXPECT_EQ(frame().map.width, 30) << "nothing applied yet";
                       EXPECT_EQ(frame().map.name, "Sans Nom");
-                      dialog->nameText->SetValue(utf8("Grotte ½"));
+                      dialog->nameText->SetValue(fr("Grotte ½"));
                       return confirm(dialog);
                   }),
-                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage("", utf8("Propriétés de la carte"), wxID_OK));
+                  ExpectMessage(tooLarge, fr("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage(tooLarge, fr("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage("", fr("Propriétés de la carte"), wxID_OK));
     EXPECT_EQ(frame().map.width, 40);
     EXPECT_EQ(frame().map.name, "Grotte \xBD");
     EXPECT_EQ(frame().map.cells[1][1], 3);
@@ -223,7 +226,7 @@ TEST_F(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     wxTEST_DIALOG(sendCommand(kPropertiesToolId),
                   wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), "Modifier");
-                      return 0;
+                      return mapProperties::kCancelled;
                   }));
     EXPECT_EQ(trace.text(), "ouverture de Sans Nom\n") << "written after a cancel too";
     EXPECT_EQ(frame().map.width, 40);
@@ -240,18 +243,19 @@ TEST_F(WindowTitle, FollowsTheNameAndTheFile) {
         std::string name, file;
         const char* title;
     } cases[] = {
+        // clang-format off
         {"Sans Nom", "", "Vortanel Editor - Sans Nom"},
-        {"Sans Nom", "/tmp/cartes/niveau.xml",
-         "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
+        {"Sans Nom", "/tmp/cartes/niveau.xml", "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
         {"", "/tmp/a.xml", "Vortanel Editor -  - /tmp/a.xml"},
         {"", "", "Vortanel Editor - "},
         {"\xE9t\xE9", "", "Vortanel Editor - été"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         frame().map.name = c.name;
         frame().fileName = c.file;
         frame().updateTitle();
-        EXPECT_EQ(frame().GetTitle(), utf8(c.title));
+        EXPECT_EQ(frame().GetTitle(), fr(c.title));
     }
 }
 
@@ -341,7 +345,7 @@ TEST_F(SaveCommands, SaveAsAsksBeforeOverwritingAnotherFile) {
     EXPECT_EQ(back.cells[2][2], 1);
 
     // Onto another existing file: No writes nothing.
-    const wxString question = utf8("Voulez-vous écraser ") + other + " ?";
+    const wxString question = fr("Voulez-vous écraser ") + other + " ?";
     frame().waitLeftRelease = false;
     wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(other),
                   ExpectMessage(question, "Attention", wxID_NO));
@@ -361,14 +365,11 @@ TEST_F(SaveCommands, AFailedWriteIsReportedWithItsCauseAndChangesNothing) {
     const std::string current = folder.file("current.xml");
     wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(current));
     const wxString title = frame().GetTitle();
-    auto failure = [](const std::string& path, const char* cause) {
-        return utf8("Impossible d'enregistrer la carte dans \"") + path +
-               utf8("\" : le fichier n'a pas été modifié.\nCause : ") + utf8(cause) + ".";
-    };
 
     const std::string unwritable = folder.file("missing/map.xml");
-    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(unwritable),
-                  ExpectMessage(failure(unwritable, "le dossier n'existe pas"), "Erreur", wxID_OK));
+    wxTEST_DIALOG(
+        sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(unwritable),
+        ExpectMessage(saveFailure(unwritable, "le dossier n'existe pas"), "Erreur", wxID_OK));
     EXPECT_EQ(frame().fileName, current);
     EXPECT_EQ(frame().GetTitle(), title);
 
@@ -376,25 +377,27 @@ TEST_F(SaveCommands, AFailedWriteIsReportedWithItsCauseAndChangesNothing) {
     frame().fileName = folder.path(); // a folder cannot be replaced by a map file
     wxTEST_DIALOG(
         sendCommand(kSaveId),
-        ExpectMessage(failure(folder.path(), "la cible est un dossier"), "Erreur", wxID_OK));
+        ExpectMessage(saveFailure(folder.path(), "la cible est un dossier"), "Erreur", wxID_OK));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+}
 
-    // A full disk, where this machine lets a small file system be mounted.
-    TempFolder small;
-    if (::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=64k") != 0)
-        return;
-    const std::string level = small.file("niveau.xml");
+TEST_F(SaveCommands, AFullDiskIsReportedAndTheFileKept) {
+    SmallFileSystem small;
+    if (!small.mounted)
+        GTEST_SKIP() << small.whyNot;
+    newMapWithDefaults();
+    const std::string level = small.folder.file("niveau.xml");
     frame().fileName = level;
     sendCommand(kSaveId);
     const std::string before = readFile(level);
+    ASSERT_NE(before, "") << "the first save fits on the small disk";
     frame().map.resize(300, 300);
     wxTEST_DIALOG(sendCommand(kSaveId),
-                  ExpectMessage(failure(level, "le disque est plein"), "Erreur", wxID_OK));
+                  ExpectMessage(saveFailure(level, "le disque est plein"), "Erreur", wxID_OK));
     EXPECT_EQ(readFile(level), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small.path()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small.folder.path()),
                             std::filesystem::directory_iterator()),
               1);
-    ::umount2(small.path().c_str(), MNT_DETACH);
 }
 
 TEST_F(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
@@ -453,7 +456,7 @@ TEST_F(QuitAndAbout, AboutShowsTheCredits) {
 }
 
 TEST_F(QuitAndAbout, QuitAsksAndOnlyYesQuits) {
-    const wxString question = utf8("Voulez-vous quitter l'éditeur sans sauvegarder ?");
+    const wxString question = fr("Voulez-vous quitter l'éditeur sans sauvegarder ?");
     wxTEST_DIALOG(sendCommand(kQuitId),
                   ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));
     EXPECT_FALSE(wxPendingDelete.Member(&frame()));

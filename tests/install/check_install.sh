@@ -10,8 +10,14 @@ cmake --install "$build" --prefix "$prefix" >/dev/null
 fail() { echo "FAIL: $*" >&2; exit 1; }
 [ -x "$prefix/bin/vortanel-editor" ] || fail "no program"
 data=$prefix/share/vortanel-editor
-count=$(find "$data/medias/cases" -name '*.png' | wc -l)
-[ "$count" -eq 21 ] || fail "$count images instead of 21"
+source=$(cd "$(dirname "$0")/../.." && pwd)
+# Every image of the source tree's medias/cases/ (tiles and toolbar), and nothing else.
+images() { (cd "$1" && find . -name '*.png' | sort); }
+expected=$(images "$source/medias/cases")
+[ -n "$expected" ] || fail "no images in $source/medias/cases"
+installed=$(images "$data/medias/cases")
+[ "$installed" = "$expected" ] || fail "the installed images are not those of medias/cases:" \
+  "$(diff <(echo "$expected") <(echo "$installed") | grep '^[<>]' | tr '\n' ' ')"
 [ -f "$data/medias/cases/pinceau 2.png" ] || fail "toolbar image missing"
 entry=$prefix/share/applications/vortanel-editor.desktop
 grep -qx "Exec=$prefix/bin/vortanel-editor" "$entry" || fail "Exec does not name the program"
@@ -29,7 +35,6 @@ for page in 6:vortanel-editor 1:vortanel-map; do
 done
 # vortanel-map finds the installed images from anywhere.
 [ -x "$prefix/bin/vortanel-map" ] || fail "no vortanel-map"
-source=$(cd "$(dirname "$0")/../.." && pwd)
 (cd "$prefix" && "$prefix/bin/vortanel-map" render "$source/tests/data/example.xml" carte.png --cell 4) ||
   fail "vortanel-map cannot draw with the installed images"
 [ -s "$prefix/carte.png" ] || fail "no picture"
