@@ -1,7 +1,7 @@
 // Map::load and the parse of the Data text.
 #include "MapFileReader.h"
 #include "CellCodes.h"
-#include "FileBytes.h"
+#include "FileReading.h"
 #include "Map.h"
 #include "MapFileErrors.h"
 #include "MapLimits.h"
