@@ -24,13 +24,20 @@ private:
     int fd_;
 };
 
+// Why `path` cannot be opened: a socket, say, cannot be opened at all, and its type says more
+// than the error.
 FileReadResult cannotOpen(const std::string& path, int error) {
     FileReadResult result;
+    struct stat info;
+    if (error != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        result.problem = ReadProblem::kNotRegular;
+        result.type = info.st_mode & S_IFMT;
+        return result;
+    }
     result.problem = ReadProblem::kCannotOpen;
     result.error = error;
-    struct stat link;
     result.danglingLink =
-        error == ENOENT && ::lstat(path.c_str(), &link) == 0 && S_ISLNK(link.st_mode);
+        error == ENOENT && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
     return result;
 }
 

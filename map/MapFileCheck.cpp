@@ -236,12 +236,14 @@ public:
         FilePlaces places(source_, sourceLength_);
         place(data_, places);
         place(gateway_, places);
-        // As compilers list them: by place in the file, remarks last.
-        std::stable_sort(
-            findings.begin(), findings.end(), [](const MapFileFinding& a, const MapFileFinding& b) {
-                return std::make_tuple(a.severity == MapFileFinding::kNote, a.line, a.column) <
-                       std::make_tuple(b.severity == MapFileFinding::kNote, b.line, b.column);
-            });
+        // As compilers list them: by place in the file, remarks last. They mostly come in
+        // that order already.
+        const auto before = [](const MapFileFinding& a, const MapFileFinding& b) {
+            return std::make_tuple(a.severity == MapFileFinding::kNote, a.line, a.column) <
+                   std::make_tuple(b.severity == MapFileFinding::kNote, b.line, b.column);
+        };
+        if (!std::is_sorted(findings.begin(), findings.end(), before))
+            std::stable_sort(findings.begin(), findings.end(), before);
     }
 
 private:

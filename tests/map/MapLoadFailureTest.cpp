@@ -18,7 +18,9 @@
 #include <gtest/gtest.h>
 #include <pwd.h>
 #include <sys/resource.h>
+#include <sys/socket.h>
 #include <sys/stat.h>
+#include <sys/un.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -90,6 +92,18 @@ MakeFile sparse(off_t size) {
     };
 }
 
+// The file a Unix socket leaves where it was bound: a file nothing can open.
+std::string socketAt(const std::string& path) {
+    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
+    sockaddr_un address{};
+    address.sun_family = AF_UNIX;
+    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
+    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
+        << std::strerror(errno);
+    ::close(fd);
+    return path;
+}
+
 // Bytes the process has read through read() and the like so far.
 long long bytesReadSoFar() {
     std::ifstream io("/proc/self/io");
@@ -133,6 +147,7 @@ TEST(MapLoadFailures, EachReasonIsToldWithItsPlace) {
         {"path through a file", [](const TempFolder& f) { return f.write("plain", "") + "/m.xml"; }, LoadFailure::kSystemError, "erreur-systeme", opening, "un élément du chemin n'est pas un dossier", 0, 0},
         {"folder", [](const TempFolder& f) { mkdir(f.file("dossier.xml").c_str(), 0755); return f.file("dossier.xml"); }, LoadFailure::kNotRegularFile, "pas-un-fichier", opening, "ce n'est pas un fichier ordinaire mais un dossier", 0, 0},
         {"named pipe", [](const TempFolder& f) { mkfifo(f.file("tube.xml").c_str(), 0644); return f.file("tube.xml"); }, LoadFailure::kNotRegularFile, "pas-un-fichier", opening, "ce n'est pas un fichier ordinaire mais un tube nommé", 0, 0},
+        {"socket", [](const TempFolder& f) { return socketAt(f.file("prise.xml")); }, LoadFailure::kNotRegularFile, "pas-un-fichier", opening, "ce n'est pas un fichier ordinaire mais une socket", 0, 0},
         {"device", [](const TempFolder&) { return std::string("/dev/null"); }, LoadFailure::kNotRegularFile, "pas-un-fichier", opening, "ce n'est pas un fichier ordinaire mais un périphérique", 0, 0},
         {"just over the size cap", sparse(off_t(kMaxMapFileBytes) + 1), LoadFailure::kFileTooLarge, "fichier-trop-gros", opening, "fichier trop gros (1073741825 octets, 1024 Mio au plus)", 0, 0},
         {"empty", holding(""), LoadFailure::kEmptyFile, "fichier-vide", opening, "le fichier est vide", 0, 0},
