@@ -82,11 +82,13 @@ TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
         {"render propre.xml p.png --bleu", 2, "", "option inconnue « --bleu »"},
         {"check propre.xml", 0, "vortanel-map: 1 fichier, 0 constat, 0 remarque\n", ""},
         {"check propre.xml constats.xml", 1,
-         "constats.xml:1:2: code de case inconnu \"Nope\"\n"
+         "constats.xml:1:2: rangée 1, colonne 2 : code de case inconnu \"Nope\"\n"
          "vortanel-map: 2 fichiers, 1 constat, 0 remarque\n",
          ""},
         {"check constats.xml illisible.xml propre.xml", 2,
-         "illisible.xml: impossible d'ouvrir le fichier \"illisible.xml\"\n", ""},
+         "illisible.xml: XML invalide ligne 1, colonne 1 : le document ne commence pas par une "
+         "balise\n",
+         ""},
         {"render illisible.xml p.png" + images, 2, "",
          "vortanel-map: impossible d'ouvrir le fichier \"illisible.xml\"\n"},
         {"render large.xml p.png --cell 8" + images, 1, "",

@@ -5,12 +5,26 @@
 #include "WxText.h"
 
 #include <filesystem>
+#include <fstream>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -71,6 +85,67 @@ protected:
 private:
     wxString message_, caption_;
     int answer_;
+};
+
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
+}
+
+// Ends the test program if a step waits for ever, so that a hang is a failure.
+class Deadline {
+public:
+    explicit Deadline(unsigned seconds) { alarm(seconds); }
+    ~Deadline() { alarm(0); }
+};
+
+// While it lives, file permissions hold for this thread as they hold for a user: root's
+// capabilities to pass them are set aside, then given back. Nothing changes for a user.
+class SubjectToPermissions {
+public:
+    SubjectToPermissions() {
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~SubjectToPermissions() {
+        if (lowered_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    SubjectToPermissions(const SubjectToPermissions&) = delete;
+    SubjectToPermissions& operator=(const SubjectToPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool lowered_ = false;
+};
+
+// While it lives, the process may take only `extra` bytes of address space more than it has.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t extra) {
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        if (getrlimit(RLIMIT_AS, &saved_) != 0 || !(statm >> pages))
+            return;
+        const rlimit limited{pages * sysconf(_SC_PAGESIZE) + extra, saved_.rlim_max};
+        active = setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit() {
+        if (active)
+            setrlimit(RLIMIT_AS, &saved_);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool active = false;
+
+private:
+    rlimit saved_{};
 };
 
 int confirm(mapProperties* dialog) {
@@ -294,22 +369,78 @@ TEST_F(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
         wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(good));
     }
     frame().map.cells[1][0] = 9;
-    const std::pair<std::string, std::string> bad[] = {
-        {folder.write("garbage.xml", "\x01\x02 not xml"), "impossible d'ouvrir le fichier \""},
-        {folder.file("absent.xml"), "impossible d'ouvrir le fichier \""},
-        {folder.write("other.xml", "<Level/>"), "impossible de trouver <map ..> dans \""},
+    mkdir(folder.file("dossier.xml").c_str(), 0755);
+    mkfifo(folder.file("tube.xml").c_str(), 0644);
+    const std::string huge = folder.write("enorme.xml", "");
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0) << "a 64 GB sparse file";
+    const std::string secret = folder.write("secret.xml", kExample);
+    chmod(secret.c_str(), 0);
+    const std::string opening = "impossible d'ouvrir le fichier \"";
+    // clang-format off
+    const struct { std::string path, message, cause; } bad[] = {
+        {folder.write("garbage.xml", "\x01\x02 not xml"), opening, "XML invalide ligne 1, colonne 1 : le document ne commence pas par une balise"},
+        {folder.write("cut.xml", "<Map Name=\"x\">\n  <Data>"), opening, "XML invalide ligne 2, colonne 9 : fin de document inattendue"},
+        {folder.file("absent.xml"), opening, "le fichier n'existe pas"},
+        {secret, opening, "permission refusée"},
+        {folder.file("dossier.xml"), opening, "ce n'est pas un fichier ordinaire mais un dossier"},
+        {folder.file("tube.xml"), opening, "ce n'est pas un fichier ordinaire mais un tube nommé"},
+        {folder.write("vide.xml", ""), opening, "le fichier est vide"},
+        {huge, opening, "fichier trop gros (68719476736 octets, 1024 Mio au plus)"},
+        {folder.write("deep.xml", "<Map>" + repeated("<a>", 200)), opening, "plus de 100 niveaux d'éléments imbriqués"},
+        {folder.write("other.xml", "<Level/>"), "impossible de trouver <map ..> dans \"", "aucun élément <Map> au premier niveau du document"},
+        {folder.write("wide.xml", "<Map Width=\"65536\" Height=\"1\"/>"), "carte trop grande (4096 cases au plus en largeur et en hauteur) dans \"", "largeur de 65536 cases, 4096 au plus"},
+        {folder.write("negative.xml", "<Map Width=\"1\" Height=\"-1\"/>"), "taille de carte impossible dans \"", "hauteur négative (-1)"},
     };
-    for (const auto& [path, start] : bad) {
+    // clang-format on
+    const Deadline deadline(120); // opening a pipe must never wait for a writer
+    for (const auto& file : bad) {
+        SCOPED_TRACE(file.path);
         frame().waitLeftRelease = false;
         CaptureStdout trace;
-        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(path),
-                      ExpectMessage(start + path + "\"", "Erreur", wxID_OK));
+        {
+            const SubjectToPermissions likeAUser;
+            wxTEST_DIALOG(
+                sendCommand(kOpenId), wxExpectModal<wxFileDialog>(file.path),
+                ExpectMessage(
+                    fr((file.message + file.path + "\"\nCause : " + file.cause + ".").c_str()),
+                    "Erreur", wxID_OK));
+        }
         EXPECT_EQ(trace.text(), "");
         EXPECT_EQ(frame().map.cells[1][0], 9);
         EXPECT_EQ(frame().fileName, good);
         EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - Sans Nom - " + good);
         EXPECT_TRUE(frame().waitLeftRelease);
     }
+}
+
+// Memory that runs out while a map is read is told like any failed open, and the map being
+// edited stays as it was.
+TEST_F(OpenCommand, RunningOutOfMemoryKeepsTheMap) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a limit on it "
+                    "cannot be tried here";
+#endif
+    TempFolder folder;
+    const std::string good = folder.write("good.xml", kExample);
+    {
+        CaptureStdout quiet;
+        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(good));
+    }
+    frame().map.cells[1][0] = 9;
+    const std::string big = folder.write("grande.xml", "");
+    ASSERT_EQ(truncate(big.c_str(), off_t(768) << 20), 0) << "a sparse file under the size cap";
+    {
+        const AddressSpaceLimit roomForLittleMore(256 << 20);
+        ASSERT_TRUE(roomForLittleMore.active) << "cannot limit the address space";
+        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(big),
+                      ExpectMessage(fr(("impossible d'ouvrir le fichier \"" + big +
+                                          "\"\nCause : mémoire insuffisante.")
+                                             .c_str()),
+                                    "Erreur", wxID_OK));
+    }
+    EXPECT_EQ(frame().map.cells[1][0], 9);
+    EXPECT_EQ(frame().map.width, 3);
+    EXPECT_EQ(frame().fileName, good);
 }
 
 TEST_F(SaveCommands, SaveAfterNewAsksForAFile) {
