@@ -3,7 +3,8 @@
 
 #include <string>
 
-// Whether the file can be opened for reading.
+// Whether something is at `path`, of any kind, readable or not: a file, a folder, a FIFO, a
+// symbolic link even if it leads nowhere. Never waits.
 bool fileExists(const std::string& path);
 // POSIX dirname and basename, with '/' and '\' both taken as separators.
 void splitPath(const std::string& path, std::string& folder, std::string& file);
