@@ -33,6 +33,21 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+wxString saveFailureMessage(const std::string& path, const SaveResult& result) {
+    // The folder is named when it is the cause: the path shown first is the file's.
+    wxString cause = fr(saveFailureReason(result).c_str());
+    if (result.failure == SaveFailure::kFolderNotWritable)
+        cause += " (\"" + fromFilePath(result.place) + "\")";
+    const bool incomplete = result.failure == SaveFailure::kLeftIncomplete;
+    wxString message = fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
+                       (incomplete ? fr("\" : le fichier est incomplet.")
+                                   : fr("\" : le fichier n'a pas été modifié.")) +
+                       fr("\nCause : ") + cause + ".";
+    if (incomplete && !result.place.empty())
+        message += fr("\nL'ancien contenu est gardé dans \"") + fromFilePath(result.place) + "\".";
+    return message;
+}
+
 void splitPath(const std::string& path, std::string& folder, std::string& file) {
     auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
     size_t end = path.size();
@@ -81,18 +96,7 @@ bool mainFrame::writeFile(const std::string& path) {
     }
     if (saved)
         return true;
-    // The folder is named when it is the cause: the path shown first is the file's.
-    wxString cause = fr(saveFailureReason(saved).c_str());
-    if (saved.failure == SaveFailure::kFolderNotWritable)
-        cause += " (\"" + fromFilePath(saved.place) + "\")";
-    const bool incomplete = saved.failure == SaveFailure::kLeftIncomplete;
-    wxString message = fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
-                       (incomplete ? fr("\" : le fichier est incomplet.")
-                                   : fr("\" : le fichier n'a pas été modifié.")) +
-                       fr("\nCause : ") + cause + ".";
-    if (incomplete && !saved.place.empty())
-        message += fr("\nL'ancien contenu est gardé dans \"") + fromFilePath(saved.place) + "\".";
-    showError(this, message, "Erreur");
+    showError(this, saveFailureMessage(path, saved), "Erreur");
     return false;
 }
 

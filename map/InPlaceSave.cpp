@@ -78,11 +78,12 @@ SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Dura
             ::unlink(backup.path.c_str());
     };
 
-    // Where the file system cannot reserve space (EOPNOTSUPP, or EINVAL from some), the write
-    // goes on as it always did; should it fail, the old content is put back.
+    // Where the file system cannot reserve space (EOPNOTSUPP, EINVAL from some, EBADF from the
+    // C library's stand-in, which reads the file, on a write-only file), the write goes on
+    // without it; should it fail, the old content is put back.
     if (!bytes.empty()) {
         const int reserved = ::posix_fallocate(fd, 0, off_t(bytes.size()));
-        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL) {
+        if (reserved != 0 && reserved != EOPNOTSUPP && reserved != EINVAL && reserved != EBADF) {
             // A reservation that failed partway may have lengthened the file with zeros.
             if (::ftruncate(fd, target.info.st_size) != 0) {
                 // Then the zeros stay after the old content, which is whole.

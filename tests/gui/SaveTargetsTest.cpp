@@ -8,6 +8,7 @@
 #include "TestUser.h"
 
 #include <atomic>
+#include <cerrno>
 #include <chrono>
 #include <fcntl.h>
 #include <memory>
@@ -197,4 +198,26 @@ TEST_F(SaveAsTargets, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
     }
     EXPECT_TRUE(entriesOf(folder.path()).empty());
     EXPECT_TRUE(frame().fileName.empty());
+}
+
+TEST(SaveFailureMessage, SaysWhatBecameOfTheFileAndWhy) {
+    const std::string path = "/cartes/niveau.xml";
+    const wxString unchanged = utf8(
+        "Impossible d'enregistrer la carte dans \"/cartes/niveau.xml\" : le fichier n'a pas été "
+        "modifié.\nCause : ");
+    const wxString incomplete =
+        utf8("Impossible d'enregistrer la carte dans "
+             "\"/cartes/niveau.xml\" : le fichier est incomplet.\nCause : ");
+    // clang-format off
+    const std::pair<SaveResult, wxString> cases[] = {
+        {{ENOSPC},                                                  unchanged + utf8("le disque est plein.")},
+        {{EINVAL, SaveFailure::kNotRegularFile},                    unchanged + utf8("la cible n'est pas un fichier ordinaire.")},
+        {{EACCES, SaveFailure::kFolderNotWritable, "/cartes"},      unchanged + utf8("le dossier n'est pas accessible en écriture (\"/cartes\").")},
+        {{ENOSPC, SaveFailure::kLeftIncomplete, ""},                incomplete + utf8("le disque est plein.")},
+        {{EIO, SaveFailure::kLeftIncomplete, path + "~"},           incomplete + utf8("erreur système 5.\nL'ancien contenu est gardé dans \"/cartes/niveau.xml~\".")},
+    };
+    // clang-format on
+    for (const auto& [result, message] : cases)
+        EXPECT_EQ(saveFailureMessage(path, result).utf8_string(), message.utf8_string())
+            << describe(result);
 }
