@@ -1,6 +1,7 @@
 #include "FileAttributes.h"
 
 #include <acl/libacl.h>
+#include <algorithm>
 #include <cerrno>
 #include <cstring>
 #include <string>
@@ -14,49 +15,54 @@ namespace {
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 constexpr char kDefaultAcl[] = "system.posix_acl_default";
 
-bool unsupported(int error) {
-    return error == ENOTSUP || error == ENOSYS;
+// The names of the extended attributes of `fd`, the ACL's included (the kernel keeps an ACL
+// as one). False when they cannot be listed; none where the file system has none.
+bool attributeNames(int fd, std::vector<std::string>& names) {
+    names.clear();
+    ssize_t size = ::flistxattr(fd, nullptr, 0);
+    if (size < 0)
+        return errno == ENOTSUP || errno == ENOSYS;
+    if (size == 0)
+        return true;
+    std::vector<char> list(static_cast<size_t>(size));
+    size = ::flistxattr(fd, list.data(), list.size());
+    if (size < 0)
+        return false; // changed meanwhile
+    for (const char* name = list.data(); name < list.data() + size; name += std::strlen(name) + 1)
+        names.emplace_back(name);
+    return true;
 }
 
-// The ACL is copied through libacl, which knows its format. The copy may also have inherited
-// one from its folder's default ACL that the original does not have: the original's minimal
-// ACL then takes its place.
-bool copyAcl(int original, int copy) {
-    acl_t acl = ::acl_get_fd(original);
+bool has(const std::vector<std::string>& names, const char* name) {
+    return std::find(names.begin(), names.end(), name) != names.end();
+}
+
+// The ACL goes through libacl, which knows its format. Without one on the original, a copy
+// that took one from its folder's default ACL is given the plain ACL of the original's mode.
+bool copyAcl(int original, const struct stat& info, bool originalHasAcl, int copy) {
+    std::vector<std::string> copyNames;
+    if (!originalHasAcl && (!attributeNames(copy, copyNames) || !has(copyNames, kAccessAcl)))
+        return true;
+    acl_t acl = originalHasAcl ? ::acl_get_fd(original) : ::acl_from_mode(info.st_mode);
     if (acl == nullptr)
-        return unsupported(errno);
-    bool ok = true;
-    if (::acl_equiv_mode(acl, nullptr) != 0) {
-        ok = ::acl_set_fd(copy, acl) == 0;
-    } else if (acl_t inherited = ::acl_get_fd(copy)) {
-        if (::acl_equiv_mode(inherited, nullptr) != 0)
-            ok = ::acl_set_fd(copy, acl) == 0;
-        ::acl_free(inherited);
-    }
+        return false;
+    const bool copied = ::acl_set_fd(copy, acl) == 0;
     ::acl_free(acl);
-    return ok;
+    return copied;
 }
 
 // Every extended attribute but the ACLs, which copyAcl takes care of.
-bool copyExtendedAttributes(int original, int copy) {
-    ssize_t size = ::flistxattr(original, nullptr, 0);
-    if (size < 0)
-        return unsupported(errno);
-    std::vector<char> names(size_t(size) + 1);
-    size = ::flistxattr(original, names.data(), names.size());
-    if (size < 0)
-        return false; // changed meanwhile
+bool copyExtendedAttributes(int original, const std::vector<std::string>& names, int copy) {
     std::vector<char> value;
-    for (const char* name = names.data(); name < names.data() + size;
-         name += std::strlen(name) + 1) {
-        if (std::strcmp(name, kAccessAcl) == 0 || std::strcmp(name, kDefaultAcl) == 0)
+    for (const std::string& name : names) {
+        if (name == kAccessAcl || name == kDefaultAcl)
             continue;
-        const ssize_t length = ::fgetxattr(original, name, nullptr, 0);
+        const ssize_t length = ::fgetxattr(original, name.c_str(), nullptr, 0);
         if (length < 0)
             return false;
         value.resize(size_t(length) + 1);
-        const ssize_t read = ::fgetxattr(original, name, value.data(), value.size());
-        if (read < 0 || ::fsetxattr(copy, name, value.data(), size_t(read), 0) != 0)
+        const ssize_t read = ::fgetxattr(original, name.c_str(), value.data(), value.size());
+        if (read < 0 || ::fsetxattr(copy, name.c_str(), value.data(), size_t(read), 0) != 0)
             return false;
     }
     return true;
@@ -64,17 +70,18 @@ bool copyExtendedAttributes(int original, int copy) {
 
 } // namespace
 
-bool takeAttributes(int original, const struct stat& info, int copy) {
-    struct stat now;
-    if (::fstat(copy, &now) != 0)
-        return false;
+bool takeAttributes(int original, const struct stat& info, int copy, const struct stat& copyInfo) {
     // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.
-    if ((now.st_uid != info.st_uid || now.st_gid != info.st_gid) &&
+    if ((copyInfo.st_uid != info.st_uid || copyInfo.st_gid != info.st_gid) &&
         ::fchown(copy, info.st_uid, info.st_gid) != 0)
         return false;
-    if (!copyAcl(original, copy) || !copyExtendedAttributes(original, copy))
+    std::vector<std::string> names;
+    if (!attributeNames(original, names) ||
+        !copyAcl(original, info, has(names, kAccessAcl), copy) ||
+        !copyExtendedAttributes(original, names, copy))
         return false;
     // Last: with an ACL, the group bits are its mask, which stays the original's.
+    struct stat now;
     if (::fchmod(copy, info.st_mode & 07777) != 0 || ::fstat(copy, &now) != 0)
         return false;
     // A user outside the group cannot set the set-group-ID bit: the kernel drops it silently.

@@ -4,7 +4,7 @@
 
 #include <sys/stat.h>
 
-// Gives the file `copy` the owner, group, ACL, extended attributes and mode of `original`
-// (whose fstat is `info`). True when it has them all; false when one cannot be given, as
-// happens to a user who does not own the original or is not in its group.
-bool takeAttributes(int original, const struct stat& info, int copy);
+// Gives the file `copy` (whose fstat is `copyInfo`) the owner, group, ACL, extended attributes
+// and mode of `original` (whose fstat is `info`). True when it has them all; false when one
+// cannot be given, as happens to a user who does not own the original or is not in its group.
+bool takeAttributes(int original, const struct stat& info, int copy, const struct stat& copyInfo);

@@ -99,7 +99,7 @@ std::optional<SaveResult> replaceByRename(const SaveTarget& target, const std::s
     UniqueFd file(created);
     struct stat info;
     if (::fstat(file.get(), &info) != 0 || info.st_dev != target.info.st_dev ||
-        !takeAttributes(target.file.get(), target.info, file.get())) {
+        !takeAttributes(target.file.get(), target.info, file.get(), info)) {
         ::unlink(temporary.c_str());
         return std::nullopt;
     }

@@ -139,6 +139,26 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
         std::printf("saved as root only: %s\n", whyNot.c_str());
 }
 
+// A new file takes the default ACL of its folder; the file it replaces had none, and the saved
+// file has none either.
+TEST(SaveKeepsFile, NoAclComesFromTheFolder) {
+    TempFolder folder;
+    const std::string setDefault = outputOf("setfacl -d -m u:nobody:rwx " + quoted(folder.path()));
+    if (failed(setDefault))
+        GTEST_SKIP() << "setfacl is refused here: " << setDefault;
+    const std::string path = folder.write("niveau.xml", kOld);
+    const std::string removed = outputOf("setfacl -b " + quoted(path));
+    ASSERT_FALSE(failed(removed)) << removed;
+    ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
+    const std::string acl = aclOf(path);
+    ASSERT_EQ(acl.find("nobody"), std::string::npos) << acl;
+
+    ASSERT_TRUE(writeFileAtomically(path, kNew));
+    EXPECT_EQ(readFile(path), kNew);
+    EXPECT_EQ(aclOf(path), acl);
+    EXPECT_EQ(stateOf(path).mode, S_IFREG | 0640);
+}
+
 TEST(SaveKeepsFile, AHardLinksOtherNameShowsTheNewContent) {
     TempFolder folder;
     const std::string path = folder.write("niveau.xml", kOld);
