@@ -115,11 +115,26 @@ void MapSave(benchmark::State& state) {
         benchmark::DoNotOptimize(map.save(path));
 }
 
+// A save in place: the target has a second name, so it is rewritten behind a flushed backup
+// instead of being replaced by a rename.
+void MapSaveInPlace(benchmark::State& state) {
+    Map map;
+    map.load(fileFor(state.range(0)));
+    const std::string path = folder + "/in-place.xml";
+    const std::string otherName = folder + "/in-place-link.xml";
+    std::filesystem::remove(otherName);
+    map.save(path);
+    std::filesystem::create_hard_link(path, otherName);
+    for (auto _ : state)
+        benchmark::DoNotOptimize(map.save(path));
+}
+
 BENCHMARK(TinyXmlLoadFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapLoad)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TinyXmlSaveFile)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(TinyXmlSaveFileSynced)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
+BENCHMARK(MapSaveInPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 } // namespace
 
@@ -140,6 +155,10 @@ int main(int argc, char** argv) {
             {"MapLoad/1", "TinyXmlLoadFile/1", "load, 1000 x 1000 / bare LoadFile", 1.5},
             {"MapSave/0", "TinyXmlSaveFileSynced/0", "save, small example / SaveFile + fsync", 1.5},
             {"MapSave/1", "TinyXmlSaveFileSynced/1", "save, 1000 x 1000 / SaveFile + fsync", 1.5},
+            {"MapSaveInPlace/0", "TinyXmlSaveFileSynced/0",
+             "save in place, small / SaveFile + fsync (information)", 0},
+            {"MapSaveInPlace/1", "TinyXmlSaveFileSynced/1",
+             "save in place, 1000 x 1000 / SaveFile + fsync (information)", 0},
             {"MapSave/0", "TinyXmlSaveFile/0", "save, small example / bare SaveFile (information)",
              0},
             {"MapSave/1", "TinyXmlSaveFile/1", "save, 1000 x 1000 / bare SaveFile (information)",

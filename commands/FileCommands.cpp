@@ -6,7 +6,7 @@
 #include "WxText.h"
 #include "mainFrame.h"
 
-#include <cstdio>
+#include <sys/stat.h>
 #include <wx/filedlg.h>
 #include <wx/filename.h>
 #include <wx/utils.h>
@@ -27,11 +27,25 @@ wxString chosenPath(const wxFileDialog& dialog) {
 } // namespace
 
 bool fileExists(const std::string& path) {
-    FILE* file = std::fopen(path.c_str(), "rb");
-    if (file == nullptr)
-        return false;
-    std::fclose(file);
-    return true;
+    // lstat opens nothing, so a FIFO or a device cannot make it wait, and it sees what the
+    // user cannot read, and a link whatever it leads to.
+    struct stat info;
+    return ::lstat(path.c_str(), &info) == 0;
+}
+
+wxString saveFailureMessage(const std::string& path, const SaveResult& result) {
+    // The folder is named when it is the cause: the path shown first is the file's.
+    wxString cause = fr(saveFailureReason(result).c_str());
+    if (result.failure == SaveFailure::kFolderNotWritable)
+        cause += " (\"" + fromFilePath(result.place) + "\")";
+    const bool incomplete = result.failure == SaveFailure::kLeftIncomplete;
+    wxString message = fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
+                       (incomplete ? fr("\" : le fichier est incomplet.")
+                                   : fr("\" : le fichier n'a pas été modifié.")) +
+                       fr("\nCause : ") + cause + ".";
+    if (incomplete && !result.place.empty())
+        message += fr("\nL'ancien contenu est gardé dans \"") + fromFilePath(result.place) + "\".";
+    return message;
 }
 
 void splitPath(const std::string& path, std::string& folder, std::string& file) {
@@ -84,11 +98,7 @@ bool mainFrame::writeFile(const std::string& path) {
     }
     if (saved)
         return true;
-    showError(this,
-              fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
-                  fr("\" : le fichier n'a pas été modifié.\nCause : ") +
-                  fr(saveFailureReason(saved.error).c_str()) + ".",
-              "Erreur");
+    showError(this, saveFailureMessage(path, saved), "Erreur");
     return false;
 }
 

@@ -1,9 +1,15 @@
 // Helpers of the file commands, shared with their tests.
 #pragma once
 
-#include <string>
+#include "FileBytes.h"
 
-// Whether the file can be opened for reading.
+#include <string>
+#include <wx/string.h>
+
+// Whether something is at `path`, of any kind, readable or not: a file, a folder, a FIFO, a
+// symbolic link even if it leads nowhere. Never waits.
 bool fileExists(const std::string& path);
+// The message of a failed save of the map to `path`, with its cause.
+wxString saveFailureMessage(const std::string& path, const SaveResult& result);
 // POSIX dirname and basename, with '/' and '\' both taken as separators.
 void splitPath(const std::string& path, std::string& folder, std::string& file);

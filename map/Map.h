@@ -45,7 +45,8 @@ public:
     void loadBytes(std::string bytes, const std::string& fileName,
                    MapFileObserver* observer = nullptr);
 
-    // Writes the map file durably; on failure the file is untouched and the result says why.
+    // Writes the map file through writeFileAtomically (FileBytes.h): durably, keeping what its
+    // owner set on the file; on failure the result says why, and the file is as it was.
     SaveResult save(const std::string& fileName) const;
 
     // The text of the Data element: one quoted line per row.

@@ -165,7 +165,27 @@ std::string saveFailureReason(int error) {
         return "le dossier n'existe pas";
     case EISDIR:
         return "la cible est un dossier";
+    case ELOOP:
+        return "le lien symbolique ne mène à aucun fichier";
+    case EBUSY:
+    case ETXTBSY:
+        return "le fichier est occupé";
     default:
         return "erreur système " + std::to_string(error);
     }
+}
+
+std::string saveFailureReason(const SaveResult& result) {
+    switch (result.failure) {
+    case SaveFailure::kNotRegularFile:
+        return "la cible n'est pas un fichier ordinaire";
+    case SaveFailure::kLinkToNothing:
+        return "le lien symbolique ne mène à aucun fichier";
+    case SaveFailure::kFolderNotWritable:
+        return "le dossier n'est pas accessible en écriture";
+    case SaveFailure::kSystemError:
+    case SaveFailure::kLeftIncomplete:
+        break;
+    }
+    return saveFailureReason(result.error);
 }

@@ -51,42 +51,6 @@ private:
     std::streambuf* next_;
 };
 
-// A button label as shown: GTK writes the mnemonic mark as "_", wxWidgets as "&".
-wxString withoutMnemonic(wxString label) {
-    label.Replace("_", "");
-    label.Replace("&", "");
-    return label;
-}
-
-// A message box whose text and caption are checked before it is answered.
-class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
-public:
-    ExpectMessage(wxString message, wxString caption, int answer)
-        : message_(std::move(message)), caption_(std::move(caption)), answer_(answer) {}
-
-protected:
-    int OnInvoked(wxMessageDialog* dialog) const override {
-        if (!message_.empty()) {
-            EXPECT_EQ(dialog->GetMessage().utf8_string(), message_.utf8_string());
-        }
-        EXPECT_EQ(dialog->GetTitle().utf8_string(), caption_.utf8_string());
-        EXPECT_FALSE(wxIsBusy()) << "no busy cursor over a message";
-        // French buttons whatever the system's language; a question defaults to "Non".
-        if (dialog->GetMessageDialogStyle() & wxYES_NO) {
-            EXPECT_EQ(withoutMnemonic(dialog->GetYesLabel()), "Oui");
-            EXPECT_EQ(withoutMnemonic(dialog->GetNoLabel()), "Non");
-            EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxNO_DEFAULT);
-        } else {
-            EXPECT_EQ(dialog->GetOKLabel(), "OK");
-        }
-        return answer_;
-    }
-
-private:
-    wxString message_, caption_;
-    int answer_;
-};
-
 std::string repeated(const std::string& piece, int count) {
     std::string text;
     for (int i = 0; i < count; ++i)

@@ -16,8 +16,10 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
+#include <wx/utils.h>
 
 class GTestModalHook : public wxTestingModalHook {
 public:
@@ -41,6 +43,42 @@ protected:
 
 private:
     std::function<int(mapProperties*)> answer_;
+};
+
+// A button label as shown: GTK writes the mnemonic mark as "_", wxWidgets as "&".
+inline wxString withoutMnemonic(wxString label) {
+    label.Replace("_", "");
+    label.Replace("&", "");
+    return label;
+}
+
+// A message box whose text and caption are checked before it is answered.
+class ExpectMessage : public wxExpectModalBase<wxMessageDialog, ExpectMessage> {
+public:
+    ExpectMessage(wxString message, wxString caption, int answer)
+        : message_(std::move(message)), caption_(std::move(caption)), answer_(answer) {}
+
+protected:
+    int OnInvoked(wxMessageDialog* dialog) const override {
+        if (!message_.empty()) {
+            EXPECT_EQ(dialog->GetMessage().utf8_string(), message_.utf8_string());
+        }
+        EXPECT_EQ(dialog->GetTitle().utf8_string(), caption_.utf8_string());
+        EXPECT_FALSE(wxIsBusy()) << "no busy cursor over a message";
+        // French buttons whatever the system's language; a question defaults to "Non".
+        if (dialog->GetMessageDialogStyle() & wxYES_NO) {
+            EXPECT_EQ(withoutMnemonic(dialog->GetYesLabel()), "Oui");
+            EXPECT_EQ(withoutMnemonic(dialog->GetNoLabel()), "Non");
+            EXPECT_TRUE(dialog->GetMessageDialogStyle() & wxNO_DEFAULT);
+        } else {
+            EXPECT_EQ(dialog->GetOKLabel(), "OK");
+        }
+        return answer_;
+    }
+
+private:
+    wxString message_, caption_;
+    int answer_;
 };
 
 // Runs the event loop until `fact` holds or `timeoutMs` passes; returns whether it holds.

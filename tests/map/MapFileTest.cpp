@@ -4,6 +4,8 @@
 #include "MapFileErrors.h"
 #include "MapFileTexts.h"
 #include "MapFileWriter.h"
+#include "MapLimits.h"
+#include "MapLoadError.h"
 #include "TempFolder.h"
 #include "TextHelpers.h"
 
@@ -239,14 +241,15 @@ TEST(MapFile, FailedSavesChangeNothingAndSaySo) {
     TempFolder folder;
     Map map = exampleMap();
 
-    // A folder that cannot take new files (root ignores permission bits, not procfs).
+    // A folder that cannot take new files (root ignores permission bits, not procfs). A file
+    // already in it is rewritten in place.
     std::string lockedFolder = "/proc";
     if (geteuid() != 0) {
         lockedFolder = folder.file("locked");
         fs::create_directory(lockedFolder);
         ASSERT_TRUE(map.save(lockedFolder + "/old.xml"));
         chmod(lockedFolder.c_str(), 0555);
-        EXPECT_EQ(map.save(lockedFolder + "/old.xml").error, EACCES);
+        EXPECT_TRUE(map.save(lockedFolder + "/old.xml"));
         EXPECT_EQ(readFile(lockedFolder + "/old.xml"), kExample);
     }
     const SaveResult locked = map.save(lockedFolder + "/new.xml");
@@ -290,6 +293,9 @@ TEST(MapFile, SaveFailuresAreToldInFrench) {
         {ENOENT, "le dossier n'existe pas"},
         {ENOTDIR, "le dossier n'existe pas"},
         {EISDIR, "la cible est un dossier"},
+        {ELOOP, "le lien symbolique ne mène à aucun fichier"},
+        {EBUSY, "le fichier est occupé"},
+        {ETXTBSY, "le fichier est occupé"},
         {EIO, "erreur système 5"},
         {EINVAL, "erreur système 22"},
     };

@@ -1,0 +1,132 @@
+#include "PosixFile.h"
+#include "UniqueFd.h"
+
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+#include <vector>
+
+int writeAll(int fd, const std::string& bytes) {
+    size_t done = 0;
+    while (done < bytes.size()) {
+        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int writeAllAt(int fd, const char* data, size_t size, off_t offset) {
+    size_t done = 0;
+    while (done < size) {
+        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + off_t(done));
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return EIO;
+        done += static_cast<size_t>(n);
+    }
+    return 0;
+}
+
+int syncFile(int fd) {
+    while (::fsync(fd) != 0) {
+        if (errno != EINTR)
+            return errno;
+    }
+    return 0;
+}
+
+void syncFolder(const std::string& folder) {
+    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
+    if (fd)
+        syncFile(fd.get());
+}
+
+namespace {
+
+// Copies [offset, end) through a buffer: for file systems without copy_file_range.
+int copyThroughBuffer(int from, int to, off_t offset, off_t end) {
+    std::vector<char> buffer(1 << 20);
+    while (offset < end) {
+        const size_t wanted = size_t(std::min<off_t>(end - offset, off_t(buffer.size())));
+        const ssize_t n = ::pread(from, buffer.data(), wanted, offset);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0; // the source got shorter
+        if (const int error = writeAllAt(to, buffer.data(), size_t(n), offset))
+            return error;
+        offset += n;
+    }
+    return 0;
+}
+
+// Copies [offset, end) of `from` to the same place in `to`.
+int copyRange(int from, int to, off_t offset, off_t end) {
+    while (offset < end) {
+        loff_t in = offset, out = offset;
+        const ssize_t n = ::copy_file_range(from, &in, to, &out, size_t(end - offset), 0);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0 && (errno == EXDEV || errno == ENOSYS || errno == EINVAL || errno == EOPNOTSUPP ||
+                      errno == EBADF))
+            return copyThroughBuffer(from, to, offset, end);
+        if (n < 0)
+            return errno;
+        if (n == 0)
+            return 0;
+        offset += n;
+    }
+    return 0;
+}
+
+} // namespace
+
+int copyToEmptyFile(int from, int to) {
+    struct stat info;
+    if (::fstat(from, &info) != 0)
+        return errno;
+    const off_t size = info.st_size;
+    // The length first: the holes that are not copied read as zeros.
+    if (::ftruncate(to, size) != 0)
+        return errno;
+    off_t offset = 0;
+    while (offset < size) {
+        off_t data = ::lseek(from, offset, SEEK_DATA);
+        if (data < 0 && errno == ENXIO)
+            break; // only a hole is left
+        if (data < 0)
+            data = offset; // holes cannot be told here: copy everything
+        off_t hole = ::lseek(from, data, SEEK_HOLE);
+        if (hole < 0 || hole > size)
+            hole = size;
+        if (const int error = copyRange(from, to, data, hole))
+            return error;
+        offset = hole;
+    }
+    return 0;
+}
+
+int copyOver(int from, int to) {
+    struct stat info;
+    if (::fstat(from, &info) != 0)
+        return errno;
+    if (const int error = copyRange(from, to, 0, info.st_size))
+        return error;
+    return ::ftruncate(to, info.st_size) == 0 ? 0 : errno;
+}
+
+bool isPermissionError(int error) {
+    return error == EACCES || error == EPERM;
+}

@@ -1,0 +1,23 @@
+// The POSIX steps that saves are made of. Each returns 0 or the errno of the failure, and
+// retries calls that a signal interrupted.
+#pragma once
+
+#include <string>
+#include <sys/types.h>
+
+// Writes every byte at the file's current offset.
+int writeAll(int fd, const std::string& bytes);
+// Writes every byte from `offset` on, leaving the file's offset alone.
+int writeAllAt(int fd, const char* data, size_t size, off_t offset);
+// Flushes the file to the disk.
+int syncFile(int fd);
+// Flushes a folder, so that a rename or a new name in it survives a power cut. Some file
+// systems refuse; that is not a failure, the names are in place already.
+void syncFolder(const std::string& folder);
+// Copies the whole content of `from` into the empty file `to`, in the kernel where it can,
+// leaving holes as holes: a sparse file stays sparse.
+int copyToEmptyFile(int from, int to);
+// Makes `to` the same bytes as `from`, whatever it held.
+int copyOver(int from, int to);
+// Whether `error` says that the user may not do what was tried.
+bool isPermissionError(int error);
