@@ -1,10 +1,13 @@
-// The JSON report: one document for the whole call, written file by file as each is checked.
-// Every value goes through the JSON library; only the document's frame is joined here, so that
-// the findings of a file are out before the next file is read.
+// The JSON report: one document for the whole call, written file by file as each is checked,
+// so that a file's findings are out before the next file is read. Every text goes through
+// the JSON library's own escaping; the frame of the document, its keys and its whole numbers
+// are joined here, because a report may hold a million findings and building an object for
+// each would cost several times the check itself.
 #include "PrintableText.h"
 #include "ReportPrinter.h"
 #include "ToolInfo.h"
 
+#include <array>
 #include <nlohmann/json.hpp>
 
 namespace {
@@ -18,28 +21,40 @@ Json countsObject(const FindingCounts& counts) {
 class JsonPrinter : public ReportPrinter {
 public:
     explicit JsonPrinter(std::ostream& out) : out(out) {
+        for (auto severity :
+             {MapFileFinding::kError, MapFileFinding::kWarning, MapFileFinding::kNote})
+            severities[severity] = Json(englishSeverity(severity)).dump();
         out << "{\"tool\":" << Json{{"name", kToolName}, {"version", kToolVersion}}
             << ",\"files\":[";
     }
 
     void printFile(const CheckedFile& file) override {
-        const std::string name = printableName(file.name);
-        out << (firstFile ? "\n" : ",\n") << "{\"file\":" << Json(name)
+        const std::string name = Json(printableName(file.name)).dump();
+        out << (firstFile ? "\n" : ",\n") << "{\"file\":" << name
             << ",\"loaded\":" << Json(file.report.loaded) << ",\"findings\":[";
         firstFile = false;
         for (size_t i = 0; i < file.shown; ++i) {
             const MapFileFinding& finding = file.report.findings[i];
-            const Json entry{
-                {"file", name},
-                {"line", reportPosition(finding.line)},
-                {"column", reportPosition(finding.column)},
-                {"row", finding.row > 0 ? Json(finding.row) : Json(nullptr)},
-                {"cell", finding.row > 0 ? Json(finding.cell) : Json(nullptr)},
-                {"severity", englishSeverity(finding.severity)},
-                {"rule", printableMessage(finding.rule)},
-                {"message", printableMessage(finding.message)},
-            };
-            out << (i == 0 ? "\n" : ",\n") << entry;
+            record.assign(i == 0 ? "\n{\"file\":" : ",\n{\"file\":");
+            record += name;
+            record += ",\"line\":";
+            appendNumber(record, reportPosition(finding.line));
+            record += ",\"column\":";
+            appendNumber(record, reportPosition(finding.column));
+            record += ",\"row\":";
+            appendNumberOrNull(record, finding.row);
+            record += ",\"cell\":";
+            appendNumberOrNull(record, finding.row > 0 ? finding.cell : 0);
+            record += ",\"severity\":";
+            record += severities[finding.severity];
+            record += ",\"rule\":";
+            record += ruleText(finding.rule);
+            record += ",\"message\":";
+            out.write(record.data(), std::streamsize(record.size()));
+            std::string& message = text.get_ref<std::string&>();
+            message.clear();
+            appendPrintableMessage(message, finding.message); // valid UTF-8, as JSON needs
+            out << text << '}';
         }
         out << "],\"omitted\":" << Json(file.report.findings.size() - file.shown)
             << ",\"counts\":" << countsObject(file.counts) << '}';
@@ -55,6 +70,27 @@ public:
 private:
     std::ostream& out;
     bool firstFile = true;
+    std::array<std::string, 3> severities; // by MapFileFinding::Severity, as JSON texts
+    // Reused for every finding.
+    std::string record;
+    Json text = std::string();
+    std::string lastRule, lastRuleText = "\"\"";
+
+    static void appendNumberOrNull(std::string& out, long value) {
+        if (value > 0)
+            appendNumber(out, value);
+        else
+            out += "null";
+    }
+
+    // Rules come in runs: the last one's JSON text is kept.
+    const std::string& ruleText(const std::string& rule) {
+        if (rule != lastRule) {
+            lastRule = rule;
+            lastRuleText = Json(printableMessage(rule)).dump();
+        }
+        return lastRuleText;
+    }
 };
 
 } // namespace

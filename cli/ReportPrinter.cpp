@@ -1,5 +1,6 @@
 #include "ReportPrinter.h"
 
+#include <charconv>
 #include <string>
 
 std::unique_ptr<ReportPrinter> makeTextPrinter(std::ostream& out, bool englishSeverities);
@@ -53,12 +54,27 @@ const char* englishSeverity(MapFileFinding::Severity severity) {
 }
 
 std::string cellPrefix(const MapFileFinding& finding) {
+    std::string prefix;
+    appendCellPrefix(prefix, finding);
+    return prefix;
+}
+
+void appendCellPrefix(std::string& out, const MapFileFinding& finding) {
     if (finding.row <= 0)
-        return "";
-    return "rangée " + std::to_string(finding.row) + ", colonne " + std::to_string(finding.cell) +
-           " : ";
+        return;
+    out += "rangée ";
+    appendNumber(out, finding.row);
+    out += ", colonne ";
+    appendNumber(out, finding.cell);
+    out += " : ";
 }
 
 long reportPosition(long position) {
     return position < 1 ? 1 : position;
+}
+
+void appendNumber(std::string& out, long value) {
+    char digits[24];
+    const std::to_chars_result end = std::to_chars(digits, digits + sizeof digits, value);
+    out.append(digits, end.ptr);
 }

@@ -58,5 +58,8 @@ std::unique_ptr<ReportPrinter> makeReportPrinter(ReportFormat format, std::ostre
 const char* englishSeverity(MapFileFinding::Severity severity);
 // "rangée R, colonne C : " before the message of a finding about a cell, "" otherwise.
 std::string cellPrefix(const MapFileFinding& finding);
+void appendCellPrefix(std::string& out, const MapFileFinding& finding);
 // A line or column for the report: counted from 1, at least 1.
 long reportPosition(long position);
+// `value` in decimal digits, appended to `out` (without the allocations of std::to_string).
+void appendNumber(std::string& out, long value);

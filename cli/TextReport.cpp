@@ -18,13 +18,13 @@ public:
             line.clear();
             line += name;
             line += ':';
-            line += std::to_string(reportPosition(finding.line));
+            appendNumber(line, reportPosition(finding.line));
             line += ':';
-            line += std::to_string(reportPosition(finding.column));
+            appendNumber(line, reportPosition(finding.column));
             line += ": ";
             line += severityWord(finding.severity);
             line += ": ";
-            line += cellPrefix(finding);
+            appendCellPrefix(line, finding);
             appendPrintableMessage(line, finding.message);
             if (!finding.rule.empty()) {
                 line += " [";
