@@ -73,5 +73,7 @@ int main(int argc, char** argv) {
         }
         return renderMap(request, std::cerr);
     }
+    if (command.size() > 1 && command[0] == '-')
+        return usageError("option inconnue « " + printableName(command) + " » avant la commande");
     return usageError("commande inconnue « " + printableName(command) + " »");
 }

@@ -73,6 +73,7 @@ TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
         {"--version", 0, "vortanel-map 1.0\n", ""},
         {"", 2, "", "commande attendue"},
         {"dessine x.xml", 2, "", "commande inconnue « dessine »"},
+        {"--cell 8 check x.xml", 2, "", "option inconnue « --cell » avant la commande"},
         {"check", 2, "", "check attend au moins une carte"},
         {"check --help", 0, "--max-findings=N", ""},
         {"check -h propre.xml", 0, "--format=FORMAT", ""},
