@@ -4,21 +4,24 @@
 #include "StandardStreams.h"
 #include "ToolInfo.h"
 
+#include <cerrno>
 #include <new>
 #include <unistd.h>
 
 namespace {
 
-MapFileReport unloadable(std::string message) {
-    return {false, {{MapFileFinding::kError, "", 1, 1, 0, 0, std::move(message)}}};
+// A file refused before the reader could say why; `rule` is one of the reader's own names.
+MapFileReport unloadable(const char* rule, std::string message) {
+    return {false, {{MapFileFinding::kError, rule, 1, 1, 0, 0, std::move(message)}}};
 }
 
 MapFileReport checkStandardInput() {
     std::string bytes;
     const int error = readAll(STDIN_FILENO, bytes, kMaxStandardInputBytes);
     if (error != 0)
-        return unloadable("lecture de l'entrée standard impossible : " +
-                          streamFailureReason(error));
+        return unloadable(error == ENOMEM ? "memoire-insuffisante" : "erreur-systeme",
+                          "lecture de l'entrée standard impossible : " +
+                              streamFailureReason(error));
     // Over the limit, the bytes read so far are enough for the reader to refuse the input.
     return checkMapBytes(std::move(bytes), "-");
 }
@@ -27,7 +30,7 @@ MapFileReport checkOne(const std::string& file) {
     try {
         return file == "-" ? checkStandardInput() : checkMapFile(file);
     } catch (const std::bad_alloc&) {
-        return unloadable("mémoire insuffisante pour vérifier ce fichier");
+        return unloadable("memoire-insuffisante", "mémoire insuffisante pour vérifier ce fichier");
     }
 }
 
