@@ -53,22 +53,6 @@ const char* englishSeverity(MapFileFinding::Severity severity) {
     return "note";
 }
 
-std::string cellPrefix(const MapFileFinding& finding) {
-    std::string prefix;
-    appendCellPrefix(prefix, finding);
-    return prefix;
-}
-
-void appendCellPrefix(std::string& out, const MapFileFinding& finding) {
-    if (finding.row <= 0)
-        return;
-    out += "rangée ";
-    appendNumber(out, finding.row);
-    out += ", colonne ";
-    appendNumber(out, finding.cell);
-    out += " : ";
-}
-
 long reportPosition(long position) {
     return position < 1 ? 1 : position;
 }

@@ -56,9 +56,6 @@ std::unique_ptr<ReportPrinter> makeReportPrinter(ReportFormat format, std::ostre
 
 // "error", "warning" or "note": the severity words of GCC, JSON and SARIF.
 const char* englishSeverity(MapFileFinding::Severity severity);
-// "rangée R, colonne C : " before the message of a finding about a cell, "" otherwise.
-std::string cellPrefix(const MapFileFinding& finding);
-void appendCellPrefix(std::string& out, const MapFileFinding& finding);
 // A line or column for the report: counted from 1, at least 1.
 long reportPosition(long position);
 // `value` in decimal digits, appended to `out` (without the allocations of std::to_string).

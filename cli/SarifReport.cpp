@@ -34,7 +34,7 @@ public:
                 result["ruleIndex"] = ruleIndex(rule, finding.severity);
             }
             result["level"] = englishSeverity(finding.severity);
-            result["message"] = {{"text", cellPrefix(finding) + printableMessage(finding.message)}};
+            result["message"] = {{"text", printableMessage(finding.message)}};
             result["locations"] =
                 Json::array({{{"physicalLocation",
                                {{"artifactLocation", artifact},

@@ -24,7 +24,6 @@ public:
             line += ": ";
             line += severityWord(finding.severity);
             line += ": ";
-            appendCellPrefix(line, finding);
             appendPrintableMessage(line, finding.message);
             if (!finding.rule.empty()) {
                 line += " [";
