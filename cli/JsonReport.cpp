@@ -44,7 +44,7 @@ public:
             record += ",\"row\":";
             appendNumberOrNull(record, finding.row);
             record += ",\"cell\":";
-            appendNumberOrNull(record, finding.row > 0 ? finding.cell : 0);
+            appendNumberOrNull(record, finding.cell);
             record += ",\"severity\":";
             record += severities[finding.severity];
             record += ",\"rule\":";

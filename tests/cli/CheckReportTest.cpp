@@ -283,7 +283,8 @@ TEST(CheckReport, JsonIsOneDocumentWithEveryFindingAndTheCounts) {
             EXPECT_TRUE(finding["line"].is_number_integer() && finding["line"] >= 1) << finding;
             EXPECT_TRUE(finding["column"].is_number_integer() && finding["column"] >= 1) << finding;
             EXPECT_TRUE(finding["row"].is_null() || finding["row"] >= 1) << finding;
-            EXPECT_EQ(finding["row"].is_null(), finding["cell"].is_null()) << finding;
+            EXPECT_TRUE(finding["cell"].is_null() || finding["cell"] >= 1) << finding;
+            EXPECT_TRUE(!finding["row"].is_null() || finding["cell"].is_null()) << finding;
             EXPECT_TRUE(finding["severity"] == "error" || finding["severity"] == "warning" ||
                         finding["severity"] == "note")
                 << finding;
@@ -294,7 +295,8 @@ TEST(CheckReport, JsonIsOneDocumentWithEveryFindingAndTheCounts) {
     EXPECT_EQ(report["files"][3]["omitted"], 11) << "30 unknown codes and no exit, 20 shown";
     EXPECT_EQ(report["files"][3]["findings"][0]["row"], 1);
     EXPECT_EQ(report["files"][3]["findings"][0]["cell"], 1);
-    EXPECT_EQ(report["files"][3]["findings"][0]["message"], "code de case inconnu \"Nope\"");
+    EXPECT_EQ(report["files"][3]["findings"][0]["message"],
+              "rangée 1, colonne 1 : code de case inconnu \"Nope\"");
     for (const char* severity : {"errors", "warnings", "notes"})
         EXPECT_EQ(report["counts"][severity], sum[severity]) << severity;
     EXPECT_EQ(report["counts"]["files"], 4);
