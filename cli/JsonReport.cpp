@@ -50,11 +50,12 @@ public:
             record += ",\"rule\":";
             record += ruleText(finding.rule);
             record += ",\"message\":";
-            out.write(record.data(), std::streamsize(record.size()));
             std::string& message = text.get_ref<std::string&>();
             message.clear();
             appendPrintableMessage(message, finding.message); // valid UTF-8, as JSON needs
-            out << text << '}';
+            serializer.dump(text, false, false, 0);
+            record += '}';
+            out.write(record.data(), std::streamsize(record.size()));
         }
         out << "],\"omitted\":" << Json(file.report.findings.size() - file.shown)
             << ",\"counts\":" << countsObject(file.counts) << '}';
@@ -71,9 +72,12 @@ private:
     std::ostream& out;
     bool firstFile = true;
     std::array<std::string, 3> severities; // by MapFileFinding::Severity, as JSON texts
-    // Reused for every finding.
+    // Reused for every finding: the record, and the library's serializer writing the message
+    // into it (what Json::dump does, without a new serializer and string each time).
     std::string record;
     Json text = std::string();
+    nlohmann::detail::serializer<Json> serializer{nlohmann::detail::output_adapter<char>(record),
+                                                  ' '};
     std::string lastRule, lastRuleText = "\"\"";
 
     static void appendNumberOrNull(std::string& out, long value) {

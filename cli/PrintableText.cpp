@@ -37,30 +37,35 @@ size_t utf8SequenceLength(const std::string& text, size_t i) {
 }
 
 void appendPrintable(std::string& out, const std::string& text, bool escapeBackslash) {
+    // Bytes kept as they are go out in runs: a report may print a million messages.
+    size_t kept = 0; // start of the run not yet appended
     for (size_t i = 0; i < text.size();) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
+        size_t escaped = 0; // bytes to write \xNN from i on
         if (c < 0x80) {
             if (c < 0x20 || c == 0x7F || (c == '\\' && escapeBackslash))
-                appendEscapedByte(out, c);
+                escaped = 1;
             else
-                out += static_cast<char>(c);
-            ++i;
-            continue;
-        }
-        const size_t length = utf8SequenceLength(text, i);
-        // U+0080 to U+009F are the C1 controls: some terminals obey them.
-        const bool c1Control =
-            length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
-        if (length == 0 || c1Control) {
-            const size_t bytes = length == 0 ? 1 : length;
-            for (size_t k = 0; k < bytes; ++k)
-                appendEscapedByte(out, static_cast<unsigned char>(text[i + k]));
-            i += bytes;
+                ++i;
         } else {
-            out.append(text, i, length);
-            i += length;
+            const size_t length = utf8SequenceLength(text, i);
+            // U+0080 to U+009F are the C1 controls: some terminals obey them.
+            const bool c1Control =
+                length == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0;
+            if (length == 0 || c1Control)
+                escaped = length == 0 ? 1 : length;
+            else
+                i += length;
         }
+        if (escaped == 0)
+            continue;
+        out.append(text, kept, i - kept);
+        for (size_t k = 0; k < escaped; ++k)
+            appendEscapedByte(out, static_cast<unsigned char>(text[i + k]));
+        i += escaped;
+        kept = i;
     }
+    out.append(text, kept, text.size() - kept);
 }
 
 } // namespace
