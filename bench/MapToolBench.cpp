@@ -10,6 +10,7 @@
 #include "StandardStreams.h"
 #include "TestMaps.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -63,8 +64,9 @@ void RenderCommand(benchmark::State& state) {
 }
 
 // The whole check command, every finding printed, to /dev/null through the program's own
-// output buffer. Timed in the process's CPU time: the two formats are compared on machines
-// shared with other work, where wall-clock time mostly measures the neighbours.
+// output buffer. Timed in the process's CPU time, the best of three runs an iteration: the
+// two formats are compared on machines shared with other work, where wall-clock time mostly
+// measures the neighbours.
 void checkReport(benchmark::State& state, ReportFormat format) {
     const int devNull = open("/dev/null", O_WRONLY);
     CheckOptions options;
@@ -73,12 +75,16 @@ void checkReport(benchmark::State& state, ReportFormat format) {
     options.maxFindings = 0;
     std::ostringstream errors;
     for (auto _ : state) {
-        const double start = processSeconds();
-        DescriptorBuffer buffer(devNull);
-        std::ostream out(&buffer);
-        if (checkMaps(options, out, errors) != 1)
-            state.SkipWithError("the map should have findings");
-        state.SetIterationTime(processSeconds() - start);
+        double best = 1e9;
+        for (int run = 0; run < 3; ++run) {
+            const double start = processSeconds();
+            DescriptorBuffer buffer(devNull);
+            std::ostream out(&buffer);
+            if (checkMaps(options, out, errors) != 1)
+                state.SkipWithError("the map should have findings");
+            best = std::min(best, processSeconds() - start);
+        }
+        state.SetIterationTime(best);
     }
     close(devNull);
 }
@@ -110,8 +116,8 @@ BENCHMARK(LoadBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderCommand)->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
-BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->MinTime(3);
+BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
 
 } // namespace
 
@@ -143,7 +149,7 @@ int main(int argc, char** argv) {
     const bool met = reporter.printRatios({
         {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
         {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416", 1.5},
-        {"CheckReportJson/min_time:3.000/manual_time", "CheckReportText/min_time:3.000/manual_time",
+        {"CheckReportJson/iterations:2/manual_time", "CheckReportText/iterations:2/manual_time",
          "check --format=json / default, 1e6 findings", 1.2},
     });
     std::filesystem::remove_all(folder);

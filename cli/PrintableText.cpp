@@ -39,7 +39,13 @@ size_t utf8SequenceLength(const std::string& text, size_t i) {
 void appendPrintable(std::string& out, const std::string& text, bool escapeBackslash) {
     // Bytes kept as they are go out in runs: a report may print a million messages.
     size_t kept = 0; // start of the run not yet appended
-    for (size_t i = 0; i < text.size();) {
+    const size_t size = text.size();
+    for (size_t i = 0; i < size;) {
+        // Printable ASCII first, in a tight loop: most texts are nothing else.
+        while (i < size && static_cast<unsigned char>(text[i] - 0x20) < 0x5F && text[i] != '\\')
+            ++i;
+        if (i == size)
+            break;
         const unsigned char c = static_cast<unsigned char>(text[i]);
         size_t escaped = 0; // bytes to write \xNN from i on
         if (c < 0x80) {
