@@ -33,11 +33,12 @@ public:
         out << (firstFile ? "\n" : ",\n") << "{\"file\":" << name
             << ",\"loaded\":" << Json(file.report.loaded) << ",\"findings\":[";
         firstFile = false;
+        // What every record of the file starts with, up to its line number.
+        const std::string head = "{\"file\":" + name + ",\"line\":";
         for (size_t i = 0; i < file.shown; ++i) {
             const MapFileFinding& finding = file.report.findings[i];
-            record.assign(i == 0 ? "\n{\"file\":" : ",\n{\"file\":");
-            record += name;
-            record += ",\"line\":";
+            record.assign(i == 0 ? "\n" : ",\n");
+            record += head;
             appendNumber(record, reportPosition(finding.line));
             record += ",\"column\":";
             appendNumber(record, reportPosition(finding.column));
@@ -45,11 +46,7 @@ public:
             appendNumberOrNull(record, finding.row);
             record += ",\"cell\":";
             appendNumberOrNull(record, finding.cell);
-            record += ",\"severity\":";
-            record += severities[finding.severity];
-            record += ",\"rule\":";
-            record += ruleText(finding.rule);
-            record += ",\"message\":";
+            record += severityAndRule(finding);
             std::string& message = text.get_ref<std::string&>();
             message.clear();
             appendPrintableMessage(message, finding.message); // valid UTF-8, as JSON needs
@@ -78,7 +75,8 @@ private:
     Json text = std::string();
     nlohmann::detail::serializer<Json> serializer{nlohmann::detail::output_adapter<char>(record),
                                                   ' '};
-    std::string lastRule, lastRuleText = "\"\"";
+    std::string lastRule, middle;
+    MapFileFinding::Severity lastSeverity = MapFileFinding::kError;
 
     static void appendNumberOrNull(std::string& out, long value) {
         if (value > 0)
@@ -87,13 +85,16 @@ private:
             out += "null";
     }
 
-    // Rules come in runs: the last one's JSON text is kept.
-    const std::string& ruleText(const std::string& rule) {
-        if (rule != lastRule) {
-            lastRule = rule;
-            lastRuleText = Json(printableMessage(rule)).dump();
+    // The record's middle, from its severity to the message's key. Findings of one kind
+    // come in runs: the last one's is kept.
+    const std::string& severityAndRule(const MapFileFinding& finding) {
+        if (finding.rule != lastRule || finding.severity != lastSeverity || middle.empty()) {
+            lastRule = finding.rule;
+            lastSeverity = finding.severity;
+            middle = ",\"severity\":" + severities[finding.severity] +
+                     ",\"rule\":" + Json(printableMessage(finding.rule)).dump() + ",\"message\":";
         }
-        return lastRuleText;
+        return middle;
     }
 };
 
