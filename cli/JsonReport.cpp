@@ -47,9 +47,7 @@ public:
             record += ",\"cell\":";
             appendNumberOrNull(record, finding.cell);
             record += severityAndRule(finding);
-            std::string& message = text.get_ref<std::string&>();
-            message.clear();
-            appendPrintableMessage(message, finding.message); // valid UTF-8, as JSON needs
+            text.get_ref<std::string&>() = finding.message;
             serializer.dump(text, false, false, 0);
             record += '}';
             out.write(record.data(), std::streamsize(record.size()));
@@ -70,11 +68,13 @@ private:
     bool firstFile = true;
     std::array<std::string, 3> severities; // by MapFileFinding::Severity, as JSON texts
     // Reused for every finding: the record, and the library's serializer writing the message
-    // into it (what Json::dump does, without a new serializer and string each time).
+    // into it (what Json::dump does, without a new serializer and string each time). Control
+    // characters get JSON's own escapes; a byte that is not UTF-8 (the checker's messages
+    // hold none: they quote the file's bytes as \xNN) would become U+FFFD.
     std::string record;
     Json text = std::string();
     nlohmann::detail::serializer<Json> serializer{nlohmann::detail::output_adapter<char>(record),
-                                                  ' '};
+                                                  ' ', nlohmann::detail::error_handler_t::replace};
     std::string lastRule, middle;
     MapFileFinding::Severity lastSeverity = MapFileFinding::kError;
 

@@ -1,6 +1,7 @@
 // "vortanel-map check" as tools read it: compiler-like lines that problem matchers and Vim
 // understand, one JSON or SARIF document, bounded output, standard input, escaped names,
 // failed writes, and findings out file by file.
+#include "ReportPrinter.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
 
@@ -10,6 +11,7 @@
 #include <csignal>
 #include <fcntl.h>
 #include <gtest/gtest.h>
+#include <memory>
 #include <nlohmann/json.hpp>
 #include <poll.h>
 #include <regex>
@@ -535,4 +537,42 @@ TEST(CheckReport, FindingsAreOutFileByFile) {
     EXPECT_NE(seen.find("remarque: aucune sortie"), std::string::npos) << seen;
     EXPECT_NE(seen.find("vortanel-map: 2 fichiers, 2 constats, 2 remarques"), std::string::npos)
         << seen;
+}
+
+// Whatever bytes a message holds, each format stays what it claims: one line a finding with
+// no control byte, or a document that parses.
+TEST(CheckReport, ReportsStayValidWhateverTheMessagesHold) {
+    const std::string name = "a\nb\xff.xml";
+    const MapFileReport report{
+        true,
+        {{MapFileFinding::kWarning, "r\x1b", 2, 3, 1, 1, "\x1b[2J \xff \xc3\xa9 \"\\ \n fin"},
+         {MapFileFinding::kNote, "", 0, 0, 0, 0, "remarque"}}};
+    FindingCounts counts;
+    counts.warnings = 1;
+    counts.notes = 1;
+    for (const ReportFormat format :
+         {ReportFormat::kText, ReportFormat::kGcc, ReportFormat::kJson, ReportFormat::kSarif}) {
+        std::ostringstream out;
+        {
+            const std::unique_ptr<ReportPrinter> printer = makeReportPrinter(format, out);
+            printer->printFile({name, report, 2, counts});
+            printer->printEnd({1, 0, counts, 1});
+        }
+        const std::string text = out.str();
+        if (format == ReportFormat::kText || format == ReportFormat::kGcc) {
+            EXPECT_EQ(linesOf(text).size(), 3u) << text;
+            for (const char byte : text)
+                EXPECT_TRUE(byte == '\n' || static_cast<unsigned char>(byte) >= 0x20) << text;
+            EXPECT_EQ(linesOf(text)[0].rfind("a\\x0Ab\\xFF.xml:2:3: ", 0), 0u) << text;
+            continue;
+        }
+        json document;
+        ASSERT_NO_THROW(document = json::parse(text)) << text;
+        const std::string message =
+            format == ReportFormat::kJson
+                ? document["files"][0]["findings"][0]["message"].get<std::string>()
+                : document["runs"][0]["results"][0]["message"]["text"].get<std::string>();
+        EXPECT_EQ(message.find("fin"), message.size() - 3) << message;
+        EXPECT_NE(message.find("é"), std::string::npos) << message;
+    }
 }
