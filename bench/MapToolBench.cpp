@@ -64,37 +64,58 @@ void RenderCommand(benchmark::State& state) {
 }
 
 // The whole check command, every finding printed, to /dev/null through the program's own
-// output buffer. Timed in the process's CPU time, the best of three runs an iteration: the
-// two formats are compared on machines shared with other work, where wall-clock time mostly
-// measures the neighbours.
-void checkReport(benchmark::State& state, ReportFormat format) {
+// output buffer; the process's CPU time it took.
+double checkReportSeconds(ReportFormat format) {
     const int devNull = open("/dev/null", O_WRONLY);
     CheckOptions options;
     options.files = {findingsFile};
     options.format = format;
     options.maxFindings = 0;
     std::ostringstream errors;
-    for (auto _ : state) {
-        double best = 1e9;
-        for (int run = 0; run < 3; ++run) {
-            const double start = processSeconds();
-            DescriptorBuffer buffer(devNull);
-            std::ostream out(&buffer);
-            if (checkMaps(options, out, errors) != 1)
-                state.SkipWithError("the map should have findings");
-            best = std::min(best, processSeconds() - start);
-        }
-        state.SetIterationTime(best);
+    const double start = processSeconds();
+    int status = 0;
+    {
+        DescriptorBuffer buffer(devNull);
+        std::ostream out(&buffer);
+        status = checkMaps(options, out, errors);
     }
+    const double seconds = processSeconds() - start;
     close(devNull);
+    return status == 1 ? seconds : -1;
+}
+
+// The default lines and the JSON report are timed in turns, five times each, and each keeps
+// its best CPU time: these machines are shared with other work, where wall-clock time, and
+// even CPU time in a burst of load, mostly measure the neighbours.
+struct ReportTimes {
+    double text = 1e9, json = 1e9;
+    ReportTimes() {
+        for (int turn = 0; turn < 5; ++turn) {
+            text = std::min(text, checkReportSeconds(ReportFormat::kText));
+            json = std::min(json, checkReportSeconds(ReportFormat::kJson));
+        }
+    }
+};
+
+const ReportTimes& reportTimes() {
+    static const ReportTimes times;
+    return times;
+}
+
+void reportTime(benchmark::State& state, double seconds) {
+    for (auto _ : state) {
+        if (seconds < 0)
+            state.SkipWithError("the map should have findings");
+        state.SetIterationTime(seconds);
+    }
 }
 
 void CheckReportText(benchmark::State& state) {
-    checkReport(state, ReportFormat::kText);
+    reportTime(state, reportTimes().text);
 }
 
 void CheckReportJson(benchmark::State& state) {
-    checkReport(state, ReportFormat::kJson);
+    reportTime(state, reportTimes().json);
 }
 
 // 1000 x 1000 cells, each an unknown code: a million findings.
@@ -116,8 +137,8 @@ BENCHMARK(LoadBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderCommand)->Unit(benchmark::kMillisecond);
-BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
-BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(2);
+BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -149,7 +170,7 @@ int main(int argc, char** argv) {
     const bool met = reporter.printRatios({
         {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
         {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416", 1.5},
-        {"CheckReportJson/iterations:2/manual_time", "CheckReportText/iterations:2/manual_time",
+        {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",
          "check --format=json / default, 1e6 findings", 1.2},
     });
     std::filesystem::remove_all(folder);
