@@ -1,11 +1,14 @@
 #include "PaletteEntry.h"
 
+#include "WindowLayout.h"
+
 #include <wx/dcclient.h>
 
 PaletteEntry::PaletteEntry(wxWindow* parent, wxWindowID id, const wxBitmap& bitmap)
-    : wxWindow(parent, id, wxDefaultPosition, wxSize(55, 55), wxBORDER_STATIC, "staticBitmap"),
+    : wxWindow(parent, id, wxDefaultPosition, wxSize(kPaletteEntrySide, kPaletteEntrySide),
+               wxBORDER_STATIC, "staticBitmap"),
       bitmap_(bitmap) {
-    SetMinSize(wxSize(55, 55));
+    SetMinSize(wxSize(kPaletteEntrySide, kPaletteEntrySide));
     Bind(wxEVT_PAINT, &PaletteEntry::onPaint, this);
 }
 

@@ -1,4 +1,4 @@
-// One palette picture: a 55 x 55 window that paints its background colour (the highlight
+// One palette picture: a square window that paints its background colour (the highlight
 // band) around its centred tile image. A native static bitmap may ignore that colour.
 #pragma once
 

@@ -1,5 +1,6 @@
 #include "SDLApp.h"
 
+#include "WindowLayout.h"
 #include "mainFrame.h"
 
 #include <SDL.h>
@@ -19,7 +20,7 @@ bool SDLApp::OnInit() {
 
 mainFrame* SDLApp::openMainWindow() {
     frame = new mainFrame();
-    frame->SetClientSize(640, 480);
+    frame->SetClientSize(kStartClientWidth, kStartClientHeight);
     frame->Centre(wxBOTH);
     frame->Show(true);
     SetTopWindow(frame);

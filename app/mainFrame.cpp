@@ -2,6 +2,8 @@
 #include "mainFrame.h"
 
 #include "SDLPanel.h"
+#include "TileImages.h"
+#include "WindowLayout.h"
 #include "WxText.h"
 
 #include <cstdlib>
@@ -45,13 +47,14 @@ mainFrame::mainFrame() : mapEditor(&viewOffset) {
     wxBoxSizer* row = new wxBoxSizer(wxHORIZONTAL);
     content->SetSizer(row);
     wxBoxSizer* paletteColumn = new wxBoxSizer(wxVERTICAL);
-    row->Add(paletteColumn, 0, wxALL, 5);
-    sdlPanel = new SDLPanel(content, &mapEditor, &waitLeftRelease);
+    row->Add(paletteColumn, 0, wxALL, kPaletteSpacing);
+    sdlPanel = new SDLPanel(content, kPanelId, &mapEditor, &waitLeftRelease);
     row->Add(sdlPanel, 1, wxEXPAND, 0);
-    // Ten rows of two, of which the palette fills seven. A flexible grid gives the empty rows
-    // no height, so the palette keeps its 60-pixel pitch in a 480-pixel-high window instead
-    // of being squeezed to fit ten rows.
-    wxFlexGridSizer* grid = new wxFlexGridSizer(10, 2, 5, 5);
+    // Ten rows, of which the palette fills seven. A flexible grid gives the empty rows no
+    // height, so the palette keeps its pitch in a 480-pixel-high window instead of being
+    // squeezed to fit ten rows.
+    wxFlexGridSizer* grid =
+        new wxFlexGridSizer(10, kPaletteColumns, kPaletteSpacing, kPaletteSpacing);
     paletteColumn->Add(grid, 0, 0, 0);
     buildPalette(content, grid);
 }
@@ -90,8 +93,8 @@ void mainFrame::buildMenus() {
 
 void mainFrame::buildToolBar() {
     toolBar = CreateToolBar(wxTB_HORIZONTAL, wxID_ANY, "toolbar");
-    toolBar->SetToolBitmapSize(wxSize(48, 48));
-    const wxString folder = "medias/cases/";
+    toolBar->SetToolBitmapSize(wxSize(kTileSize, kTileSize));
+    const wxString folder = kMediaFolder;
     toolBar->AddRadioTool(kBrushToolId, "tool",
                           wxBitmap(folder + "pinceau 2.png", wxBITMAP_TYPE_ANY));
     toolBar->AddRadioTool(kSelectionToolId, "tool",

@@ -17,6 +17,7 @@ class wxToolBar;
 // Command and tool ids.
 enum {
     kFrameId = 10000,
+    kPanelId = 10001,
     kNewId = 10002,
     kOpenId = 10003,
     kSaveId = 10004,

@@ -3,6 +3,7 @@
 #include "Map.h"
 #include "MapFileWriter.h"
 #include "RatioReporter.h"
+#include "TempFolder.h"
 #include "TestMaps.h"
 
 #include <atomic>
@@ -124,29 +125,26 @@ BENCHMARK(MapSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
 int main(int argc, char** argv) {
     // In the working folder, not /tmp: a tmpfs would make every fsync free.
-    char pattern[] = "vortanel-bench-XXXXXX";
-    if (mkdtemp(pattern) == nullptr)
-        return 1;
-    folder = pattern;
-    bigFile = folder + "/big.xml";
-    smallFile = folder + "/small.xml";
-    Map big = mixedMap(1000, 1000);
-    Map small = mixedMap(3, 2);
-    if (!big.save(bigFile) || !small.save(smallFile))
+    const TempFolder files(".");
+    folder = files.path();
+    bigFile = files.file("big.xml");
+    smallFile = files.file("small.xml");
+    if (!mixedMap(1000, 1000).save(bigFile) || !mixedMap(3, 2).save(smallFile))
         return 1;
     const auto fileSize = std::filesystem::file_size(bigFile);
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    bool met = reporter.printRatios({
-        {"MapLoad/0", "TinyXmlLoadFile/0", "load, small example / bare LoadFile", 1.5},
-        {"MapLoad/1", "TinyXmlLoadFile/1", "load, 1000 x 1000 / bare LoadFile", 1.5},
-        {"MapSave/0", "TinyXmlSaveFileSynced/0", "save, small example / SaveFile + fsync", 1.5},
-        {"MapSave/1", "TinyXmlSaveFileSynced/1", "save, 1000 x 1000 / SaveFile + fsync", 1.5},
-        {"MapSave/0", "TinyXmlSaveFile/0", "save, small example / bare SaveFile (information)", 0},
-        {"MapSave/1", "TinyXmlSaveFile/1", "save, 1000 x 1000 / bare SaveFile (information)", 0},
-    });
+    bool met = runBenchmarks(
+        argc, argv,
+        {
+            {"MapLoad/0", "TinyXmlLoadFile/0", "load, small example / bare LoadFile", 1.5},
+            {"MapLoad/1", "TinyXmlLoadFile/1", "load, 1000 x 1000 / bare LoadFile", 1.5},
+            {"MapSave/0", "TinyXmlSaveFileSynced/0", "save, small example / SaveFile + fsync", 1.5},
+            {"MapSave/1", "TinyXmlSaveFileSynced/1", "save, 1000 x 1000 / SaveFile + fsync", 1.5},
+            {"MapSave/0", "TinyXmlSaveFile/0", "save, small example / bare SaveFile (information)",
+             0},
+            {"MapSave/1", "TinyXmlSaveFile/1", "save, 1000 x 1000 / bare SaveFile (information)",
+             0},
+        });
 
     {
         Map map;
@@ -159,6 +157,5 @@ int main(int argc, char** argv) {
         std::printf("(file: %.1f MB, peak: %.1f MB)\n", fileSize / 1e6, (heapPeak - before) / 1e6);
         met = met && ratio <= 4.0;
     }
-    std::filesystem::remove_all(folder);
     return met ? 0 : 2;
 }

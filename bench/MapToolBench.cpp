@@ -1,6 +1,7 @@
 // vortanel-map's speed: check against the editor's load of the same 1000 x 1000 file, render
 // of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size, and the
 // JSON report against the default lines for a 1000 x 1000 map whose every cell is a finding.
+#include "CaptureStdout.h"
 #include "CheckCommand.h"
 #include "MapFileCheck.h"
 #include "MapPicture.h"
@@ -8,21 +9,21 @@
 #include "RatioReporter.h"
 #include "RenderCommand.h"
 #include "StandardStreams.h"
+#include "TempFolder.h"
 #include "TestMaps.h"
+#include "TileImages.h"
 
 #include <algorithm>
-#include <cstdlib>
 #include <fcntl.h>
-#include <filesystem>
 #include <fstream>
-#include <iostream>
 #include <sstream>
 #include <time.h>
 #include <unistd.h>
 
 namespace {
 
-std::string folder, bigFile, renderFile, pictureFile, findingsFile;
+const std::string kImages = std::string(SOURCE_DIR) + "/" + kMediaFolder;
+std::string bigFile, renderFile, pictureFile, findingsFile;
 std::vector<std::vector<uint8_t>> pictureRows; // the 300 x 300 map's picture at 8 pixels
 
 double processSeconds() {
@@ -56,7 +57,7 @@ void EncodePng(benchmark::State& state) {
 }
 
 void RenderCommand(benchmark::State& state) {
-    RenderRequest request{renderFile, pictureFile, 8, 0, std::string(SOURCE_DIR) + "/medias/cases"};
+    RenderRequest request{renderFile, pictureFile, 8, 0, kImages};
     std::ostringstream errors;
     for (auto _ : state)
         if (renderMap(request, errors) != 0)
@@ -143,36 +144,32 @@ BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 } // namespace
 
 int main(int argc, char** argv) {
-    char pattern[] = "/tmp/vortanel-bench-XXXXXX";
-    folder = mkdtemp(pattern);
-    bigFile = folder + "/big.xml";
-    renderFile = folder + "/render.xml";
-    pictureFile = folder + "/render.png";
-    findingsFile = folder + "/findings.xml";
-    Map big = mixedMap(1000, 1000);
+    const TempFolder files;
+    bigFile = files.file("big.xml");
+    renderFile = files.file("render.xml");
+    pictureFile = files.file("render.png");
+    findingsFile = files.file("findings.xml");
     Map forPicture = mixedMap(300, 300);
-    if (!big.save(bigFile) || !forPicture.save(renderFile) || !writeFindingsFile(findingsFile))
+    if (!mixedMap(1000, 1000).save(bigFile) || !forPicture.save(renderFile) ||
+        !writeFindingsFile(findingsFile))
         return 1;
     {
-        std::ostringstream quiet;
-        std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
+        CaptureStdout quiet; // loading the images writes trace lines
         ViewOffset offset;
-        MapEditor editor(&offset, std::string(SOURCE_DIR) + "/medias/cases/");
-        std::cout.rdbuf(out);
+        MapEditor editor(&offset, kImages);
         forPicture.load(renderFile);
         MapPicture picture(editor, forPicture, 8);
         picture.draw([](const uint8_t* rgb) { pictureRows.emplace_back(rgb, rgb + 2416 * 3); });
     }
 
-    benchmark::Initialize(&argc, argv);
-    RatioReporter reporter;
-    benchmark::RunSpecifiedBenchmarks(&reporter);
-    const bool met = reporter.printRatios({
-        {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
-        {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416", 1.5},
-        {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",
-         "check --format=json / default, 1e6 findings", 1.2},
-    });
-    std::filesystem::remove_all(folder);
+    const bool met = runBenchmarks(
+        argc, argv,
+        {
+            {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
+            {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416",
+             1.5},
+            {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",
+             "check --format=json / default, 1e6 findings", 1.2},
+        });
     return met ? 0 : 2;
 }

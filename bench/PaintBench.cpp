@@ -2,6 +2,7 @@
 // Each frame is a new view offset, as while panning: the drawing panel renders it, paints it
 // and the X server has drawn it (a round trip waits for that) before the next one. Run under
 // an X display at least 1920 x 1080 large (scripts/bench.sh does).
+#include "CaptureStdout.h"
 #include "MapEditor.h"
 #include "SDLPanel.h"
 #include "TestMaps.h"
@@ -9,8 +10,6 @@
 
 #include <chrono>
 #include <cstdio>
-#include <iostream>
-#include <sstream>
 #include <wx/app.h>
 #include <wx/frame.h>
 #include <wx/init.h>
@@ -44,17 +43,15 @@ int main(int argc, char** argv) {
         std::fprintf(stderr, "paint_bench: no display\n");
         return 1;
     }
+    CaptureStdout quiet; // the editor's trace lines; the figures are printed with printf
     ViewOffset offset;
-    std::ostringstream quiet; // loading the images writes trace lines
-    std::streambuf* out = std::cout.rdbuf(quiet.rdbuf());
     MapEditor editor(&offset);
     Map map = mixedMap(200, 200);
     editor.setMap(&map);
-    std::cout.rdbuf(out);
     bool waitLeftRelease = true;
 
     wxFrame* frame = new wxFrame(nullptr, wxID_ANY, "paint bench", wxPoint(0, 0));
-    SDLPanel* panel = new SDLPanel(frame, &editor, &waitLeftRelease);
+    SDLPanel* panel = new SDLPanel(frame, wxID_ANY, &editor, &waitLeftRelease);
     frame->SetClientSize(kWidth, kHeight);
     frame->Show();
     const auto shown = Clock::now();
@@ -67,13 +64,13 @@ int main(int argc, char** argv) {
     }
 
     // Rendering alone, into a surface like the panel's.
-    SDL_Surface* target = createViewSurface(surfaceSide(kWidth), surfaceSide(kHeight));
+    UniqueSurface target(createViewSurface(surfaceSide(kWidth), surfaceSide(kHeight)));
     double renderSeconds = 1e9, threadSeconds = 1e9, frameSeconds = 1e9;
     for (int round = 0; round < 3; ++round) { // the best of three, on a shared machine
         auto start = Clock::now();
         for (int i = 0; i < kFrames; ++i) {
             moveView(offset, i);
-            editor.render(target, kWidth, kHeight);
+            editor.render(target.get(), kWidth, kHeight);
         }
         renderSeconds = std::min(renderSeconds, secondsSince(start) / kFrames);
 
@@ -95,7 +92,6 @@ int main(int argc, char** argv) {
         }
         frameSeconds = std::min(frameSeconds, secondsSince(start) / kFrames);
     }
-    SDL_FreeSurface(target);
     const double paint = (frameSeconds - renderSeconds) / renderSeconds;
     const double threadPaint = (threadSeconds - renderSeconds) / renderSeconds;
     std::printf("render of a 1920 x 1080 frame: %.2f ms\n", renderSeconds * 1e3);

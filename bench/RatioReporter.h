@@ -1,5 +1,6 @@
 // Google Benchmark's console output, followed by each measured figure as a ratio to the
-// baseline measured in the same run (these machines are shared and noisy).
+// baseline measured in the same run (these machines are shared and noisy); and the run of a
+// benchmark program that prints them.
 #pragma once
 
 #include <benchmark/benchmark.h>
@@ -45,3 +46,12 @@ public:
 private:
     std::map<std::string, double> seconds_;
 };
+
+// Runs the benchmarks that the command line selects (Google Benchmark's options), then prints
+// `ratios`; false when one is over its target.
+inline bool runBenchmarks(int argc, char** argv, const std::vector<RatioReporter::Ratio>& ratios) {
+    benchmark::Initialize(&argc, argv);
+    RatioReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    return reporter.printRatios(ratios);
+}

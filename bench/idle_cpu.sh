@@ -16,7 +16,7 @@ start_dirt_map "$width" "$height" 100 60 "$editor"
 xdotool mousemove $((width - 10)) $((height - 24))
 sleep 2 # let the last frame of the set-up be drawn before measuring the rest
 
-ticks() { awk '{print $14 + $15}' "/proc/$pid/stat"; }
+ticks() { awk '{print $14 + $15}' "/proc/$editor_pid/stat"; }
 hz=$(getconf CLK_TCK)
 before=$(ticks)
 start=$(date +%s.%N)

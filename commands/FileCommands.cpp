@@ -54,7 +54,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
 }
 
 bool mainFrame::loadFile(const std::string& path) {
-    std::string failure;
+    wxString failure;
     {
         wxBusyCursor busy; // the largest maps take seconds
         try {
@@ -64,13 +64,15 @@ bool mainFrame::loadFile(const std::string& path) {
             enableMapCommands();
             updateTitle();
         } catch (const MapLoadError& error) {
-            failure = error.message;
+            // The editor's message, then why, as a failed save says it.
+            failure =
+                fromFilePath(error.message) + fr("\nCause : ") + fr(error.cause.c_str()) + ".";
         }
     }
     // On failure the map, its file name and the title stay as they were, so a later Save
     // cannot overwrite the file that failed to load.
     if (!failure.empty())
-        showError(this, fromFilePath(failure), "Erreur");
+        showError(this, failure, "Erreur");
     return failure.empty();
 }
 

@@ -23,7 +23,7 @@ void mainFrame::enableMapCommands() {
 void mainFrame::onNew(wxCommandEvent&) {
     mapProperties dialog(this);
     dialog.Centre(wxBOTH);
-    if (dialog.ShowModal() != 1)
+    if (dialog.ShowModal() != mapProperties::kConfirmed)
         return;
     map = dialog.newMap; // the previous map is dropped without a question
     fileName.clear();

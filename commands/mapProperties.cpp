@@ -93,7 +93,7 @@ void mapProperties::refuse(const wxString& message) {
 
 void mapProperties::onConfirm(wxCommandEvent&) {
     if (apply())
-        EndModal(1);
+        EndModal(kConfirmed);
 }
 
 bool mapProperties::apply() {
@@ -121,5 +121,5 @@ bool mapProperties::apply() {
 }
 
 void mapProperties::onCancel(wxCommandEvent&) {
-    EndModal(0);
+    EndModal(kCancelled);
 }

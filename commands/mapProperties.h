@@ -12,6 +12,10 @@ class wxTextCtrl;
 
 class mapProperties : public wxDialog {
 public:
+    // What ShowModal returns: the entries applied, or the dialog cancelled.
+    static constexpr int kConfirmed = 1;
+    static constexpr int kCancelled = 0;
+
     wxStaticText* nameLabel = nullptr;
     wxStaticText* widthLabel = nullptr;
     wxStaticText* heightLabel = nullptr;

@@ -1,9 +1,12 @@
 // Feeds arbitrary bytes to Map::load and to the map file checker. Besides crashes, it checks
 // that the structure check never reports less nesting or fewer attributes than TinyXML really
-// builds.
+// builds, that the places of text characters are found for every text TinyXML builds, and
+// that every place given for a failure or a finding lies inside the file.
+#include "FilePlaces.h"
 #include "Map.h"
 #include "MapFileCheck.h"
 #include "MapLoadError.h"
+#include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
 
 #include <algorithm>
@@ -49,6 +52,33 @@ XmlStructure treeStructure(const TiXmlNode* root) {
     return found;
 }
 
+// Every text node's characters are found in the text it was parsed from, in order.
+void checkTextPlaces(const std::string& text, const TiXmlNode* root) {
+    FilePlaces places(text.c_str(), text.size());
+    std::vector<const TiXmlNode*> pending{root};
+    while (!pending.empty()) {
+        const TiXmlNode* node = pending.back();
+        pending.pop_back();
+        for (const TiXmlNode* child = node->FirstChild(); child; child = child->NextSibling())
+            pending.push_back(child);
+        const TiXmlText* textNode = node->ToText();
+        if (textNode == nullptr)
+            continue;
+        std::vector<size_t> offsets;
+        for (size_t i = 0; i <= textNode->ValueStr().size(); ++i)
+            offsets.push_back(i);
+        const size_t start = places.offsetOf(placeOfNode(*textNode));
+        if (!sourceOffsetsOfText(text.c_str(), text.size(), start, *textNode, offsets)) {
+            std::fprintf(stderr, "text places out of step with TinyXML's value at %d:%d\n",
+                         textNode->Row(), textNode->Column());
+            std::abort();
+        }
+        for (size_t i = 0; i < offsets.size(); ++i)
+            if (offsets[i] > text.size() || (i > 0 && offsets[i] <= offsets[i - 1]))
+                std::abort();
+    }
+}
+
 void checkStructureBound(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
     normalizeXmlText(text);
@@ -56,6 +86,7 @@ void checkStructureBound(const uint8_t* data, size_t size) {
     if (measured.maxDepth > kMaxXmlDepth || measured.maxAttributes > kMaxXmlAttributes)
         return;
     TiXmlDocument document;
+    document.SetTabSize(1);
     document.Parse(text.c_str(), nullptr, TIXML_ENCODING_LEGACY);
     XmlStructure built = treeStructure(&document);
     if (built.maxDepth > measured.maxDepth || built.maxAttributes > measured.maxAttributes) {
@@ -63,6 +94,46 @@ void checkStructureBound(const uint8_t* data, size_t size) {
                      built.maxDepth, measured.maxDepth, built.maxAttributes,
                      measured.maxAttributes);
         std::abort();
+    }
+    if (!document.Error())
+        checkTextPlaces(text, &document);
+}
+
+// The file's lines as the reader counts them, for places to be checked against.
+std::vector<size_t> lineLengths(const uint8_t* data, size_t size) {
+    std::string text(reinterpret_cast<const char*>(data), size);
+    normalizeXmlText(text);
+    if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
+        text.erase(0, 3);
+    std::vector<size_t> lengths{0};
+    for (char c : text) {
+        if (c == '\n')
+            lengths.push_back(0);
+        else
+            ++lengths.back();
+    }
+    if (lengths.size() > 1 && lengths.back() == 0)
+        lengths.pop_back(); // no line after the last line feed
+    return lengths;
+}
+
+void checkInside(const std::vector<size_t>& lines, long line, long column, const char* what) {
+    if (line < 1 || column < 1 || size_t(line) > lines.size() ||
+        size_t(column) > lines[line - 1] + 1) {
+        std::fprintf(stderr, "%s placed at %ld:%ld, outside the file\n", what, line, column);
+        std::abort();
+    }
+}
+
+void checkReport(const MapFileReport& report, const std::vector<size_t>& lines) {
+    for (const MapFileFinding& finding : report.findings) {
+        checkInside(lines, finding.line, finding.column, finding.message.c_str());
+        if (finding.rule.empty() || finding.message.empty() ||
+            (finding.cell > 0 && finding.row < 1))
+            std::abort();
+        for (char c : finding.rule)
+            if (!((c >= 'a' && c <= 'z') || c == '-'))
+                std::abort(); // rule names are short lower-case ASCII
     }
 }
 
@@ -78,15 +149,26 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
 
+    const std::vector<size_t> lines = lineLengths(data, size);
     Map map;
     map.resize(3, 2);
     map.cells[1][1] = 7;
     Map before = map;
     try {
         map.load(path);
-    } catch (const MapLoadError&) {
+    } catch (const MapLoadError& error) {
         if (map.cells != before.cells || map.width != 3 || map.height != 2)
             std::abort(); // a failed load must leave the map as it was
+        if (error.line != 0 || error.column != 0)
+            checkInside(lines, error.line, error.column, error.cause.c_str());
+        if (error.cause.empty())
+            std::abort();
+        // The checker refuses it with the same cause.
+        const MapFileReport report = checkMapFile(path);
+        if (report.loaded || report.findings.size() != 1 ||
+            report.findings[0].message != error.cause)
+            std::abort();
+        checkReport(report, lines);
         return 0;
     }
     if (map.cells.size() != map.width)
@@ -99,7 +181,9 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
                 std::abort();
     }
     // The checker reads the same file through the same reader, with its observer.
-    if (!checkMapFile(path).loaded)
+    const MapFileReport report = checkMapFile(path);
+    if (!report.loaded)
         std::abort(); // the file loaded above
+    checkReport(report, lines);
     return 0;
 }

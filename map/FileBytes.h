@@ -1,4 +1,4 @@
-// Whole-file reading and crash-safe whole-file writing, on POSIX.
+// Crash-safe whole-file writing, on POSIX.
 #pragma once
 
 #include <string>
@@ -9,10 +9,6 @@ struct SaveResult {
     int error = 0;
     explicit operator bool() const { return error == 0; }
 };
-
-// Reads a regular file whole. False when it cannot be opened or read, or is not a regular
-// file (a directory, a pipe or a device would block or never end).
-bool readRegularFile(const std::string& path, std::string& bytes);
 
 // How far a replaced file is pushed to the disk before writeFileAtomically returns.
 enum class Durability {

@@ -19,22 +19,9 @@ std::vector<Map::Column> resizedGrid(const std::vector<Map::Column>& old, uint16
 } // namespace
 
 Map& Map::operator=(const Map& other) {
-    if (this != &other) {
-        Map copy(other);
-        swap(copy);
-    }
+    if (this != &other)
+        *this = Map(other); // the copy may throw; the move that follows cannot
     return *this;
-}
-
-void Map::swap(Map& other) noexcept {
-    cells.swap(other.cells);
-    name.swap(other.name);
-    std::swap(width, other.width);
-    std::swap(height, other.height);
-    std::swap(diamondGoal, other.diamondGoal);
-    std::swap(gatewayX, other.gatewayX);
-    std::swap(gatewayY, other.gatewayY);
-    std::swap(readOnly, other.readOnly);
 }
 
 void Map::resize(uint16_t newWidth, uint16_t newHeight) {

@@ -24,13 +24,13 @@ public:
     int16_t gatewayY = 0;
     uint8_t readOnly = 1;
 
+    // Copies and moves are member by member, so none can leave a field out.
     Map() = default;
     Map(const Map& other) = default;
     Map(Map&& other) noexcept = default;
     // Either becomes an exact copy or, when memory runs out, stays as it was.
     Map& operator=(const Map& other);
     Map& operator=(Map&& other) noexcept = default;
-    void swap(Map& other) noexcept;
 
     // New size, keeping the cells inside both sizes (anchored at the top-left) and
     // setting the others to 0. The map is unchanged if the new grid cannot be allocated.

@@ -1,9 +1,14 @@
 #include "MapFileErrors.h"
 
 #include <cerrno>
+#include <sys/stat.h>
+#include <tinyxml.h>
 
+#include "FileReading.h"
+#include "MapFileReader.h"
 #include "MapLimits.h"
 #include "TextHelpers.h"
+#include "XmlStructureCheck.h"
 
 std::string cannotOpenMessage(const std::string& fileName) {
     return "impossible d'ouvrir le fichier \"" + fileName + "\"";
@@ -17,6 +22,132 @@ std::string mapTooLargeMessage(const std::string& fileName) {
     // Plain ASCII, like the two others, so the message takes the file name's encoding.
     return std::string("carte trop grande (") + static_cast<int32_t>(kMaxMapSide) +
            " cases au plus en largeur et en hauteur) dans \"" + fileName + "\"";
+}
+
+std::string impossibleSizeMessage(const std::string& fileName) {
+    return "taille de carte impossible dans \"" + fileName + "\"";
+}
+
+namespace {
+std::string systemErrorCause(int error) {
+    return "erreur système " + std::to_string(error);
+}
+} // namespace
+
+std::string fileReadCause(const FileReadResult& result) {
+    switch (result.problem) {
+    case ReadProblem::kNone:
+        break;
+    case ReadProblem::kCannotOpen:
+        switch (result.error) {
+        case ENOENT:
+            return result.danglingLink ? "le lien symbolique ne mène à aucun fichier"
+                                       : "le fichier n'existe pas";
+        case EACCES:
+        case EPERM:
+            return "permission refusée";
+        case ENOTDIR:
+            return "un élément du chemin n'est pas un dossier";
+        case ELOOP:
+            return "trop de liens symboliques (une boucle ?)";
+        case ENAMETOOLONG:
+            return "nom de fichier trop long";
+        default:
+            return systemErrorCause(result.error);
+        }
+    case ReadProblem::kNotRegular:
+        switch (result.type) {
+        case S_IFDIR:
+            return "ce n'est pas un fichier ordinaire mais un dossier";
+        case S_IFIFO:
+            return "ce n'est pas un fichier ordinaire mais un tube nommé";
+        case S_IFCHR:
+        case S_IFBLK:
+            return "ce n'est pas un fichier ordinaire mais un périphérique";
+        case S_IFSOCK:
+            return "ce n'est pas un fichier ordinaire mais une socket";
+        default:
+            return "ce n'est pas un fichier ordinaire";
+        }
+    case ReadProblem::kTooLarge:
+        return "fichier trop gros (" + std::to_string(result.size) + " octets, " +
+               std::to_string(kMaxMapFileBytes >> 20) + " Mio au plus)";
+    case ReadProblem::kCannotRead:
+        return "erreur de lecture (" + systemErrorCause(result.error) + ")";
+    }
+    return systemErrorCause(result.error);
+}
+
+std::string emptyFileCause() {
+    return "le fichier est vide";
+}
+
+std::string invalidXmlCause(long line, long column, const std::string& description) {
+    return "XML invalide ligne " + std::to_string(line) + ", colonne " + std::to_string(column) +
+           " : " + description;
+}
+
+std::string xmlErrorDescription(int tinyXmlErrorId) {
+    switch (tinyXmlErrorId) {
+    case TiXmlBase::TIXML_ERROR_PARSING_ELEMENT:
+        return "élément mal formé (attribut illisible ou en double)";
+    case TiXmlBase::TIXML_ERROR_FAILED_TO_READ_ELEMENT_NAME:
+        return "nom d'élément illisible";
+    case TiXmlBase::TIXML_ERROR_READING_ELEMENT_VALUE:
+        return "contenu d'élément illisible";
+    case TiXmlBase::TIXML_ERROR_READING_ATTRIBUTES:
+        return "attribut mal formé";
+    case TiXmlBase::TIXML_ERROR_PARSING_EMPTY:
+        return "balise mal fermée (« /> » attendu)";
+    case TiXmlBase::TIXML_ERROR_READING_END_TAG:
+        return "balise de fin absente ou différente de la balise d'ouverture";
+    case TiXmlBase::TIXML_ERROR_PARSING_UNKNOWN:
+        return "balise inconnue mal formée";
+    case TiXmlBase::TIXML_ERROR_PARSING_COMMENT:
+        return "commentaire mal formé";
+    case TiXmlBase::TIXML_ERROR_PARSING_DECLARATION:
+        return "déclaration XML mal formée";
+    case TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY:
+        return noElementDescription(true);
+    case TiXmlBase::TIXML_ERROR_EMBEDDED_NULL:
+        return "octet nul dans le document";
+    case TiXmlBase::TIXML_ERROR_PARSING_CDATA:
+        return "section CDATA mal formée";
+    default:
+        return "erreur de syntaxe (TinyXML " + std::to_string(tinyXmlErrorId) + ")";
+    }
+}
+
+std::string truncatedDocumentDescription() {
+    return "fin de document inattendue";
+}
+
+std::string noElementDescription(bool onlyWhiteSpace) {
+    return onlyWhiteSpace ? "aucun élément XML" : "le document ne commence pas par une balise";
+}
+
+std::string tooDeepCause(bool tooManyAttributes) {
+    return tooManyAttributes
+               ? "plus de " + std::to_string(kMaxXmlAttributes) + " attributs sur un élément"
+               : "plus de " + std::to_string(kMaxXmlDepth) + " niveaux d'éléments imbriqués";
+}
+
+std::string noMapElementCause(bool shadowed) {
+    return shadowed ? "le premier nœud nommé Map n'est pas un élément"
+                    : "aucun élément <Map> au premier niveau du document";
+}
+
+std::string sideTooLargeCause(const char* side, const std::string& written) {
+    return std::string(side) + " de " + written + " cases, " + std::to_string(kMaxMapSide) +
+           " au plus";
+}
+
+std::string negativeSideCause(const char* side, const std::string& written) {
+    return std::string(side) + " négative (" + written + ")";
+}
+
+std::string outOfMemoryCause() {
+    return "mémoire insuffisante";
 }
 
 std::string saveFailureReason(int error) {

@@ -1,27 +1,48 @@
 // Map::load and the parse of the Data text.
 #include "MapFileReader.h"
 #include "CellCodes.h"
-#include "FileBytes.h"
+#include "FilePlaces.h"
+#include "FileReading.h"
 #include "Map.h"
 #include "MapFileErrors.h"
 #include "MapLimits.h"
 #include "MapLoadError.h"
 #include "TextHelpers.h"
+#include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
 
+#include <cerrno>
 #include <cstring>
+#include <new>
 #include <tinyxml.h>
 
 namespace {
 
-// Missing attributes read as an empty text, so as 0 where a number is expected.
-int32_t numberAttribute(const TiXmlElement* element, const char* name) {
-    return element ? atoiWrapping(element->Attribute(name)) : 0;
+MapLoadError loadError(LoadFailure failure, std::string message, std::string cause,
+                       FilePlace place = {0, 0}) {
+    return {failure, std::move(message), std::move(cause), place.line, place.column};
 }
 
-const char* textOf(TiXmlHandle handle) {
-    const TiXmlElement* element = handle.ToElement();
-    return element ? element->GetText() : nullptr;
+// The row as an observer sees it: its cells counted, and where the first one beyond the
+// map's width starts.
+RowReading describeRow(const char* text, size_t y, const char* rowStart, const char* rowEnd,
+                       size_t width) {
+    RowReading row{y, 0, size_t(rowStart - text), size_t(rowEnd - text), size_t(rowEnd - text)};
+    if (rowStart == rowEnd)
+        return row;
+    const char* extra = width == 0 ? rowStart : nullptr;
+    row.cells = 1;
+    for (const char* c = rowStart;
+         (c = static_cast<const char*>(std::memchr(c, ',', rowEnd - c))) != nullptr; ++c) {
+        if (++row.cells == width + 1)
+            extra = c + 1;
+    }
+    if (extra != nullptr) {
+        while (extra < rowEnd && isCellBlank(*extra))
+            ++extra;
+        row.firstExtraCell = size_t(extra - text);
+    }
+    return row;
 }
 
 // Map::parseData, telling `observer` (when there is one) of each row and unknown code.
@@ -43,9 +64,9 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
                 const char* cellEnd = comma ? comma : rowEnd;
                 const char* first = cell;
                 const char* last = cellEnd;
-                while (first < last && isBlank(*first))
+                while (first < last && isCellBlank(*first))
                     ++first;
-                while (last > first && isBlank(last[-1]))
+                while (last > first && isCellBlank(last[-1]))
                     --last;
                 int32_t value = cellValueOfCode(first, last - first);
                 if (value == kRandomDiamondBrush)
@@ -53,21 +74,174 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
                 else if (value >= 0)
                     map.cells[x][y] = value;
                 else if (observer != nullptr)
-                    observer->unknownCode(y, x, first, last - first);
+                    observer->unknownCode(
+                        {y, x, size_t(first - text), first, size_t(last - first)});
                 if (comma == nullptr)
                     break;
                 cell = comma + 1;
             }
         }
-        if (observer != nullptr) {
-            size_t cells = rowStart == rowEnd ? 0 : 1;
-            for (const char* c = rowStart;
-                 (c = static_cast<const char*>(std::memchr(c, ',', rowEnd - c))) != nullptr; ++c)
-                ++cells;
-            observer->rowRead(y, cells);
-        }
+        if (observer != nullptr)
+            observer->rowRead(describeRow(text, y, rowStart, rowEnd, map.width));
         p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
     }
+}
+
+// The map file's text as TinyXML parses it, after the reader's clean-up.
+struct MapText {
+    const char* text;
+    size_t length;
+};
+
+// Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
+// end of the text, the text ended before the document did.
+MapLoadError notXml(const TiXmlDocument& document, MapText source, const std::string& fileName) {
+    FilePlaces places(source.text, source.length);
+    FilePlace place;
+    std::string description = xmlErrorDescription(document.ErrorId());
+    if (document.ErrorId() == TiXmlBase::TIXML_ERROR_DOCUMENT_EMPTY) {
+        size_t first = 0;
+        while (first < source.length && isWhiteSpace(source.text[first]))
+            ++first;
+        if (first < source.length)
+            place = places.placeOf(first);
+        description = noElementDescription(first == source.length);
+    } else {
+        const bool placed = document.ErrorRow() > 0 && document.ErrorCol() > 0;
+        const size_t offset =
+            placed ? places.offsetOf({document.ErrorRow(), document.ErrorCol()}) : source.length;
+        place = places.placeOf(offset);
+        if (offset >= source.length)
+            description = truncatedDocumentDescription();
+    }
+    return loadError(LoadFailure::kNotXml, cannotOpenMessage(fileName),
+                     invalidXmlCause(place.line, place.column, description), place);
+}
+
+// Parses the text with TinyXML, once the structure check has bounded what TinyXML's parse
+// can cost. Columns are counted in bytes: a tab is one, as GCC and Vim count them.
+void parseMapText(MapText source, TiXmlDocument& document, const std::string& fileName) {
+    XmlStructure structure;
+    if (!xmlStructureIsSafe(source.text, source.length, &structure)) {
+        FilePlaces places(source.text, source.length);
+        throw loadError(LoadFailure::kTooDeep, cannotOpenMessage(fileName),
+                        tooDeepCause(structure.maxAttributes > kMaxXmlAttributes),
+                        places.placeOf(structure.limitPassedAt));
+    }
+    document.SetTabSize(1);
+    document.Parse(source.text, nullptr, TIXML_ENCODING_LEGACY);
+    if (document.Error())
+        throw notXml(document, source, fileName);
+}
+
+// Width or Height, as a number before any cut: refused outside 0..4096.
+uint16_t readSide(const TiXmlElement& map, const char* attribute, const char* side,
+                  const std::string& fileName) {
+    const char* text = map.Attribute(attribute);
+    const int64_t value = atoiSaturating(text);
+    if (value > kMaxMapSide)
+        throw loadError(LoadFailure::kMapTooLarge, mapTooLargeMessage(fileName),
+                        sideTooLargeCause(side, numberAsWritten(text)),
+                        placeOfAttribute(map, attribute));
+    if (value < 0)
+        throw loadError(LoadFailure::kNegativeSize, impossibleSizeMessage(fileName),
+                        negativeSideCause(side, numberAsWritten(text)),
+                        placeOfAttribute(map, attribute));
+    return static_cast<uint16_t>(value);
+}
+
+// The gateway: the first quoted part of the Gateways text, split at commas, each number kept
+// in 16 bits.
+GatewayReading readGateway(const TiXmlElement* gateways) {
+    const char* text = gateways ? gateways->GetText() : nullptr;
+    std::vector<std::string> quoted = split("\"", text ? text : "");
+    std::vector<std::string> pair = split(",", quoted.size() > 1 ? quoted[1] : "");
+    GatewayReading gateway{gateways,
+                           text,
+                           quoted.size() > 1,
+                           quoted.size() > 1 ? quoted[1] : "",
+                           pair.size(),
+                           pair[0],
+                           pair.size() > 1 ? pair[1] : "",
+                           0,
+                           0,
+                           0,
+                           0};
+    gateway.xOffset = quoted[0].size() + 1;
+    gateway.yOffset = gateway.xOffset + pair[0].size() + 1;
+    gateway.storedX = static_cast<int16_t>(atoiWrapping(gateway.x.c_str()));
+    gateway.storedY = static_cast<int16_t>(atoiWrapping(gateway.y.c_str()));
+    return gateway;
+}
+
+// Builds the map that `source` describes into `loaded`, telling `observer`.
+void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileObserver* observer) {
+    TiXmlDocument document;
+    parseMapText(source, document, fileName);
+    if (observer != nullptr)
+        observer->documentRead(document, source.text, source.length);
+
+    TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
+    const TiXmlElement* mapElement = root.ToElement();
+    if (mapElement == nullptr) {
+        // Point at what stands in its place: the node named Map, or the first element.
+        const TiXmlNode* shadow = root.ToNode();
+        const TiXmlNode* first = shadow ? shadow : document.RootElement();
+        throw loadError(LoadFailure::kNoMapElement, noMapElementMessage(fileName),
+                        noMapElementCause(shadow != nullptr),
+                        first ? placeOfNode(*first) : FilePlace{0, 0});
+    }
+    const uint16_t width = readSide(*mapElement, "Width", "largeur", fileName);
+    const uint16_t height = readSide(*mapElement, "Height", "hauteur", fileName);
+    if (observer != nullptr)
+        observer->mapElementRead(*mapElement, width, height);
+
+    const char* nameValue = mapElement->Attribute("Name");
+    loaded.name = nameValue ? nameValue : "";
+    // Cells that the Data text does not give are 0, whatever map was open before.
+    loaded.cells.assign(width, Map::Column(height, 0));
+    loaded.width = width;
+    loaded.height = height;
+    // Any number but 0 marks the map read-only, however many digits it has.
+    const char* readOnly = mapElement->Attribute("ReadOnly");
+    loaded.readOnly = atoiSaturating(readOnly) != 0 ? 1 : 0;
+    if (observer != nullptr) {
+        observer->numberRead({*mapElement, "Width", mapElement->Attribute("Width"), width});
+        observer->numberRead({*mapElement, "Height", mapElement->Attribute("Height"), height});
+        observer->numberRead({*mapElement, "ReadOnly", readOnly, loaded.readOnly});
+    }
+
+    const TiXmlElement* data = root.FirstChild("Data").ToElement();
+    const char* dataText = data ? data->GetText() : nullptr;
+    if (observer != nullptr)
+        observer->dataRead(data, dataText);
+    parseDataText(loaded, dataText, observer);
+
+    const GatewayReading gateway = readGateway(root.FirstChild("Gateways").ToElement());
+    loaded.gatewayX = gateway.storedX;
+    loaded.gatewayY = gateway.storedY;
+    if (observer != nullptr)
+        observer->gatewayRead(gateway);
+
+    TiXmlHandle infos = root.FirstChild("Infos");
+    TiXmlHandle goals = infos.FirstChild("Goals");
+    const TiXmlElement* goal = goals.FirstChild("Goal").ToElement();
+    const char* gather = goal ? goal->Attribute("Gather") : nullptr;
+    loaded.diamondGoal = static_cast<uint16_t>(atoiWrapping(gather));
+    if (observer != nullptr)
+        observer->goalRead(
+            {infos.ToElement(), goals.ToElement(), goal, gather, loaded.diamondGoal});
+
+    // A gateway outside the grid is kept as read but marks no cell.
+    if (loaded.gatewayX >= 0 && loaded.gatewayX < loaded.width && loaded.gatewayY >= 0 &&
+        loaded.gatewayY < loaded.height)
+        loaded.cells[loaded.gatewayX][loaded.gatewayY] = kAvatarCell;
+    if (observer != nullptr)
+        observer->mapRead(loaded);
+}
+
+MapLoadError outOfMemory(const std::string& fileName) {
+    return loadError(LoadFailure::kOutOfMemory, cannotOpenMessage(fileName), outOfMemoryCause());
 }
 
 } // namespace
@@ -76,65 +250,48 @@ void Map::parseData(const char* text) {
     parseDataText(*this, text, nullptr);
 }
 
-bool parseMapXml(std::string bytes, TiXmlDocument& document) {
-    normalizeXmlText(bytes);
-    // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
-    // the byte order mark some text editors put in front.
-    size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-    if (!xmlStructureIsSafe(bytes.c_str() + start, bytes.size() - start))
-        return false;
-    document.Parse(bytes.c_str() + start, nullptr, TIXML_ENCODING_LEGACY);
-    return !document.Error();
-}
-
 void Map::load(const std::string& fileName, MapFileObserver* observer) {
     std::string bytes;
-    if (!readRegularFile(fileName, bytes))
-        throw MapLoadError{LoadFailure::kNotXml, cannotOpenMessage(fileName), "", 0, 0};
+    try {
+        const FileReadResult read = readRegularFile(fileName, bytes, kMaxMapFileBytes);
+        if (!read) {
+            const bool missing = read.problem == ReadProblem::kCannotOpen && read.error == ENOENT;
+            const bool refused = read.problem == ReadProblem::kCannotOpen &&
+                                 (read.error == EACCES || read.error == EPERM);
+            const LoadFailure failure =
+                missing                                    ? LoadFailure::kMissingFile
+                : refused                                  ? LoadFailure::kPermission
+                : read.problem == ReadProblem::kNotRegular ? LoadFailure::kNotRegularFile
+                : read.problem == ReadProblem::kTooLarge   ? LoadFailure::kFileTooLarge
+                                                           : LoadFailure::kSystemError;
+            throw loadError(failure, cannotOpenMessage(fileName), fileReadCause(read));
+        }
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory(fileName);
+    }
     loadBytes(std::move(bytes), fileName, observer);
 }
 
 void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
-    TiXmlDocument document;
-    if (!parseMapXml(std::move(bytes), document))
-        throw MapLoadError{LoadFailure::kNotXml, cannotOpenMessage(fileName), "", 0, 0};
-    if (observer != nullptr)
-        observer->documentRead(document);
-
-    TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
-    const TiXmlElement* mapElement = root.ToElement();
-    if (mapElement == nullptr)
-        throw MapLoadError{LoadFailure::kNoMapElement, noMapElementMessage(fileName), "", 0, 0};
-    const uint16_t newWidth = static_cast<uint16_t>(numberAttribute(mapElement, "Width"));
-    const uint16_t newHeight = static_cast<uint16_t>(numberAttribute(mapElement, "Height"));
-    if (newWidth > kMaxMapSide || newHeight > kMaxMapSide)
-        throw MapLoadError{LoadFailure::kMapTooLarge, mapTooLargeMessage(fileName), "", 0, 0};
-
-    // Build the result aside and swap it in at the end, so nothing changes on failure.
-    Map loaded;
-    const char* nameValue = mapElement->Attribute("Name");
-    loaded.name = nameValue ? nameValue : "";
-    // Cells that the Data text does not give are 0, whatever map was open before.
-    loaded.cells.assign(newWidth, Column(newHeight, 0));
-    loaded.width = newWidth;
-    loaded.height = newHeight;
-    loaded.readOnly = numberAttribute(mapElement, "ReadOnly") != 0 ? 1 : 0;
-    parseDataText(loaded, textOf(root.FirstChild("Data")), observer);
-
-    const char* gateways = textOf(root.FirstChild("Gateways"));
-    std::vector<std::string> quoted = split("\"", gateways ? gateways : "");
-    std::vector<std::string> pair = split(",", quoted.size() > 1 ? quoted[1] : "");
-    loaded.gatewayX = static_cast<int16_t>(atoiWrapping(pair[0].c_str()));
-    loaded.gatewayY = static_cast<int16_t>(pair.size() > 1 ? atoiWrapping(pair[1].c_str()) : 0);
-
-    const TiXmlElement* goal =
-        root.FirstChild("Infos").FirstChild("Goals").FirstChild("Goal").ToElement();
-    loaded.diamondGoal = static_cast<uint16_t>(numberAttribute(goal, "Gather"));
-
-    // A gateway outside the grid is kept as read but marks no cell.
-    if (loaded.gatewayX >= 0 && loaded.gatewayX < loaded.width && loaded.gatewayY >= 0 &&
-        loaded.gatewayY < loaded.height)
-        loaded.cells[loaded.gatewayX][loaded.gatewayY] = kAvatarCell;
-
-    swap(loaded);
+    try {
+        if (bytes.empty())
+            throw loadError(LoadFailure::kEmptyFile, cannotOpenMessage(fileName), emptyFileCause());
+        if (bytes.size() > kMaxMapFileBytes) {
+            FileReadResult tooLarge;
+            tooLarge.problem = ReadProblem::kTooLarge;
+            tooLarge.size = bytes.size();
+            throw loadError(LoadFailure::kFileTooLarge, cannotOpenMessage(fileName),
+                            fileReadCause(tooLarge));
+        }
+        normalizeXmlText(bytes);
+        // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
+        // the byte order mark some text editors put in front.
+        const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        // Built aside and moved in at the end, so nothing changes on failure.
+        Map loaded;
+        readMap({bytes.c_str() + start, bytes.size() - start}, loaded, fileName, observer);
+        *this = std::move(loaded);
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory(fileName);
+    }
 }

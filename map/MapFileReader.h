@@ -1,27 +1,91 @@
 // Reading map files. Map::load and Map::parseData, declared with the model, are defined in
-// MapFileReader.cpp beside the one step that other readers of map files share.
+// MapFileReader.cpp; an observer is told what the reader read, for tools that check map files.
 #pragma once
 
 #include <cstddef>
+#include <cstdint>
 #include <string>
 
+class Map;
 class TiXmlDocument;
+class TiXmlElement;
 
-// Told by Map::load what the reader passes over without a word, for tools that check map
-// files. Rows and columns count from 0.
+// The largest map file the reader accepts: 1 GiB, about 8 times the largest file the editor
+// writes (134,619,819 bytes: 4096 x 4096 cells and a name of 65,535 apostrophes, each written
+// "&apos;"; 134,226,617 with a short name). A larger file is refused before a byte is read.
+constexpr uint64_t kMaxMapFileBytes = uint64_t(1) << 30;
+
+// In what follows, offsets count bytes in the text TinyXML gives for an element (GetText, its
+// references decoded and white space condensed), and rows and columns count from 0.
+
+// A number taken from an attribute.
+struct NumberReading {
+    const TiXmlElement& element; // the element that holds it
+    const char* attribute;       // its name
+    const char* text;            // its value, or null when it is missing
+    int64_t stored;              // what the map holds
+};
+
+// One quoted row of the Data text, inside the map or beyond its last row.
+struct RowReading {
+    size_t row;
+    size_t cells;          // how many it holds: 0 for an empty row
+    size_t start;          // just after its opening quote
+    size_t end;            // its closing quote, or the end of the text
+    size_t firstExtraCell; // where the code of its first cell beyond the map's width starts
+};
+
+// A cell inside the map whose code is not in the table: the cell keeps its value.
+struct CellReading {
+    size_t row;
+    size_t column;
+    size_t offset; // where its code starts
+    const char* code;
+    size_t length;
+};
+
+// What the reader made of the first Gateways element.
+struct GatewayReading {
+    const TiXmlElement* element; // null when there is none
+    const char* text;            // its text, or null
+    bool quoted;                 // the text has a double quote: the reader reads what follows it
+    std::string quotedPart;      // up to the next double quote
+    size_t pieces;               // the quoted part's pieces between commas
+    std::string x, y;            // pieces 0 and 1 ("" when missing), read as the gateway
+    size_t xOffset, yOffset;     // where they start
+    int16_t storedX, storedY;
+};
+
+// What the reader made of the diamond goal.
+struct GoalReading {
+    // The first Infos of Map, its first Goals and that one's first Goal: null from the first
+    // one missing on.
+    const TiXmlElement* infos;
+    const TiXmlElement* goals;
+    const TiXmlElement* goal;
+    const char* gather; // its Gather attribute, or null
+    uint16_t stored;
+};
+
+// Told by Map::load what it reads, in this order, for tools that check map files. A load that
+// fails stops telling at the failure.
 class MapFileObserver {
 public:
     virtual ~MapFileObserver() = default;
-    // The document, once parsed and before the map is built from it.
-    virtual void documentRead(const TiXmlDocument& document) = 0;
-    // Row `row` of the Data text holds `cells` cells; rows beyond the map are told too. An
-    // empty row holds none.
-    virtual void rowRead(size_t row, size_t cells) = 0;
-    // The cell at (`column`, `row`), inside the map, holds a code that is not in the table.
-    virtual void unknownCode(size_t row, size_t column, const char* code, size_t length) = 0;
+    // The document once parsed, and the text TinyXML parsed: the file's bytes after the
+    // reader's clean-up (from after a byte order mark, CR LF and lone CR made line feeds, up to
+    // a NUL byte). Places in the file count in that text, which lives until mapRead returns.
+    virtual void documentRead(const TiXmlDocument& document, const char* text, size_t length) = 0;
+    // The Map element, once its size (`width` by `height`) is accepted.
+    virtual void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) = 0;
+    // Width, Height and ReadOnly.
+    virtual void numberRead(const NumberReading& number) = 0;
+    // The first Data element (null when there is none) and its text (null when it has none).
+    virtual void dataRead(const TiXmlElement* data, const char* text) = 0;
+    virtual void rowRead(const RowReading& row) = 0;
+    virtual void unknownCode(const CellReading& cell) = 0;
+    virtual void gatewayRead(const GatewayReading& gateway) = 0;
+    virtual void goalRead(const GoalReading& goal) = 0;
+    // The map the file gives, just before it replaces the map being loaded.
+    virtual void mapRead(const Map& map) = 0;
 };
-
-// Parses the bytes of a map file as Map::load does: TinyXML's own clean-up, an optional
-// UTF-8 byte order mark, bytes kept as they are (map files are ISO-8859-1), and the nesting
-// and attribute limits. False when the bytes are not a document the editor can read.
-bool parseMapXml(std::string bytes, TiXmlDocument& document);

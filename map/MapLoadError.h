@@ -9,10 +9,11 @@ enum class LoadFailure {
     kPermission,     // it cannot be opened for reading
     kNotRegularFile, // a folder, a pipe, a device...
     kFileTooLarge,   // over the size cap: refused before it is read
+    kEmptyFile,      // no byte at all
     kNotXml,         // TinyXML's parse error, with its line and column
     kTooDeep,        // nesting (or attributes) beyond what the reader accepts
     kNoMapElement,   // no <Map> at the top level
-    kMapTooLarge,    // a side over 4096
+    kMapTooLarge,    // a side over 4096 (as a number, before any cut)
     kNegativeSize,   // a side below 0
     kOutOfMemory,    // std::bad_alloc while loading
     kSystemError,    // any other errno

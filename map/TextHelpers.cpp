@@ -2,6 +2,7 @@
 
 #include <cstdint>
 #include <cstring>
+#include <utility>
 
 std::string spaces(unsigned count) {
     return std::string(count, ' ');
@@ -36,12 +37,12 @@ std::string operator+(int32_t value, const std::string& text) {
 
 std::string trim(std::string text) {
     size_t first = 0;
-    while (first < text.size() && isBlank(text[first]))
+    while (first < text.size() && isCellBlank(text[first]))
         ++first;
     if (first == text.size())
         return std::string();
     size_t last = text.size() - 1;
-    while (isBlank(text[last]))
+    while (isCellBlank(text[last]))
         --last;
     return text.substr(first, last - first + 1);
 }
@@ -81,7 +82,7 @@ int32_t atoiWrapping(const char* text) {
     if (text == nullptr)
         return 0;
     const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    while (isWhiteSpace(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-')
@@ -98,7 +99,7 @@ int64_t atoiSaturating(const char* text) {
     if (text == nullptr)
         return 0;
     const char* p = text;
-    while (*p == ' ' || (*p >= '\t' && *p <= '\r'))
+    while (isWhiteSpace(*p))
         ++p;
     bool negative = false;
     if (*p == '+' || *p == '-')
@@ -118,6 +119,36 @@ int64_t atoiSaturating(const char* text) {
     if (negative)
         return value;
     return value == INT64_MIN ? INT64_MAX : -value;
+}
+
+namespace {
+// Where atoi's number starts in `text` (after the white space) and where it ends.
+std::pair<const char*, const char*> numberSpan(const char* text) {
+    const char* start = text;
+    while (isWhiteSpace(*start))
+        ++start;
+    const char* p = start;
+    if (*p == '+' || *p == '-')
+        ++p;
+    const char* digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    return {start, p == digits ? start : p};
+}
+} // namespace
+
+std::string numberAsWritten(const char* text) {
+    if (text == nullptr)
+        return std::string();
+    const auto [start, end] = numberSpan(text);
+    return std::string(start, end);
+}
+
+bool isWholeNumber(const char* text) {
+    if (text == nullptr)
+        return false;
+    const auto [start, end] = numberSpan(text);
+    return end != start && *end == '\0';
 }
 
 std::string countOf(size_t count, const char* singular, const char* plural) {

@@ -16,15 +16,23 @@ std::string intToString(int32_t value);
 std::string operator+(const std::string& text, int32_t value);
 std::string operator+(int32_t value, const std::string& text);
 
-// The blanks of map files: space, tab, line feed and carriage return.
-inline bool isBlank(char c) {
+// White space as the C library's isspace reads it in the C locale: space, tab, line feed,
+// vertical tab, form feed and carriage return. What atoi skips before a number, and what
+// TinyXML skips between markup.
+inline bool isWhiteSpace(char c) {
+    return c == ' ' || (c >= '\t' && c <= '\r');
+}
+
+// The blanks that trim strips around cells and rows: space, tab, line feed and carriage
+// return only. A vertical tab or a form feed stays part of a cell's code.
+inline bool isCellBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
 // "0 case", "1 case", "2 cases": a count and its noun, singular for 0 and 1 as in French.
 std::string countOf(size_t count, const char* singular, const char* plural);
 
-// Removes leading and trailing blanks.
+// Removes leading and trailing cell blanks (isCellBlank).
 std::string trim(std::string text);
 
 // Pieces between occurrences of `delimiter` (which must not be empty); always one
@@ -41,3 +49,11 @@ int32_t atoiWrapping(const char* text);
 // Reads a number as atoiWrapping does, but never cuts it: a value beyond int64_t's range
 // reads as that range's nearest end, so any range check on the result is sound.
 int64_t atoiSaturating(const char* text);
+
+// The part of `text` that atoi reads as a number, as it is written there: the sign and the
+// digits after the leading white space; empty when there is no digit.
+std::string numberAsWritten(const char* text);
+
+// True when atoi reads all of `text`: white space, an optional sign, at least one digit and
+// nothing after them.
+bool isWholeNumber(const char* text);

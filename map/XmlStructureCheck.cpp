@@ -1,4 +1,5 @@
 #include "XmlStructureCheck.h"
+#include "TextHelpers.h"
 
 #include <algorithm>
 #include <cstring>
@@ -13,9 +14,6 @@ static_assert(TIXML_MAJOR_VERSION == 2 && TIXML_MINOR_VERSION == 6 && TIXML_PATC
 
 namespace {
 
-bool isWhiteSpace(unsigned char c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
 bool isAlpha(unsigned char c) {
     return c >= 127 || static_cast<unsigned>((c | 0x20) - 'a') < 26u;
 }
@@ -34,7 +32,7 @@ bool isHexDigit(unsigned char c) {
 class Walker {
 public:
     Walker(const char* text, size_t length)
-        : p(reinterpret_cast<const unsigned char*>(text)), end(p + length) {}
+        : start(reinterpret_cast<const unsigned char*>(text)), p(start), end(p + length) {}
 
     XmlStructure result;
 
@@ -48,13 +46,19 @@ public:
     }
 
 private:
+    const unsigned char* const start;
     const unsigned char* p;
     const unsigned char* const end;
     size_t depth = 0;
 
     bool atEnd() const { return p >= end; }
-    bool exceeded() const {
-        return result.maxDepth > kMaxXmlDepth || result.maxAttributes > kMaxXmlAttributes;
+    // True once a limit is passed, noting where: at `at`, the element or attribute that
+    // passed it.
+    bool exceeded(const unsigned char* at) {
+        if (result.maxDepth <= kMaxXmlDepth && result.maxAttributes <= kMaxXmlAttributes)
+            return false;
+        result.limitPassedAt = static_cast<size_t>(at - start);
+        return true;
     }
     bool startsWith(const char* word) const {
         size_t n = std::strlen(word);
@@ -209,7 +213,7 @@ private:
     bool element() {
         ++depth;
         result.maxDepth = std::max(result.maxDepth, depth);
-        if (exceeded())
+        if (exceeded(p))
             return false;
         ++p;
         const unsigned char* nameStart = p;
@@ -246,10 +250,11 @@ private:
                 --depth;
                 return true;
             }
+            const unsigned char* attributeStart = p;
             if (!attribute())
                 return false;
             result.maxAttributes = std::max(result.maxAttributes, ++attributes);
-            if (exceeded())
+            if (exceeded(attributeStart))
                 return false;
         }
     }
@@ -281,7 +286,7 @@ XmlStructure measureXmlStructure(const char* text, size_t length) {
     return walker.result;
 }
 
-bool xmlStructureIsSafe(const char* text, size_t length) {
+bool xmlStructureIsSafe(const char* text, size_t length, XmlStructure* measured) {
     // Cheap bound first: every element starts with '<' and a name byte, every attribute has
     // an '='. Map files have a handful of each, so the walk is rarely needed.
     size_t openings = 0, equals = 0;
@@ -296,6 +301,8 @@ bool xmlStructureIsSafe(const char* text, size_t length) {
     if (openings <= kMaxXmlDepth && equals <= kMaxXmlAttributes)
         return true;
     XmlStructure structure = measureXmlStructure(text, length);
+    if (measured != nullptr)
+        *measured = structure;
     return structure.maxDepth <= kMaxXmlDepth && structure.maxAttributes <= kMaxXmlAttributes;
 }
 

@@ -12,6 +12,9 @@ constexpr size_t kMaxXmlAttributes = 10000; // attributes on one element
 struct XmlStructure {
     size_t maxDepth = 0;      // deepest element nesting TinyXML can reach
     size_t maxAttributes = 0; // most attributes TinyXML reads on one element
+    // Where a limit was passed: the offset of the element or attribute that passed it (0 when
+    // none was).
+    size_t limitPassedAt = 0;
 };
 
 // Measures `text`, which holds `length` bytes followed by a NUL, as TinyXML would read it
@@ -23,5 +26,6 @@ XmlStructure measureXmlStructure(const char* text, size_t length);
 // and CR LF and lone CR become LF.
 void normalizeXmlText(std::string& bytes);
 
-// True when TinyXML can parse `text` within both limits.
-bool xmlStructureIsSafe(const char* text, size_t length);
+// True when TinyXML can parse `text` within both limits. When it cannot, `measured` (if
+// given) receives what was measured, and so where a limit was passed.
+bool xmlStructureIsSafe(const char* text, size_t length, XmlStructure* measured = nullptr);

@@ -5,9 +5,8 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 scripts/install-deps.sh
-cmake -S . -B build-bench -DCMAKE_BUILD_TYPE=Release -DBUILD_TESTING=OFF -DVORTANEL_BENCH=ON \
-  -DVORTANEL_SANITIZE=OFF -DVORTANEL_FUZZ=OFF >/dev/null
-cmake --build build-bench -j"$(nproc)"
+cmake --preset bench >/dev/null
+cmake --build --preset bench -j"$(nproc)"
 editor=build-bench/app/vortanel-editor
 status=0
 on_screen() { # width height command...

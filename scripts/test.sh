@@ -7,6 +7,9 @@ set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
 labels=(map view cli gui e2e install build)
+# The package test compiles the programs again in a release build of its own: the sanitizer
+# round would only repeat it.
+normal_only_labels=(package)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -16,14 +19,14 @@ status=0
 summary=()
 passed_total=0
 failed_total=0
-# Runs every label of the build folder $2 as round $1; each label must have tests.
+# Runs the labels named by $3 (an array's name) with the test preset $2 as round $1; each
+# label must have tests.
 run_round() {
-  local round=$1 folder=$2 line=$1: label log run failed
-  shift 2
-  for label in "${labels[@]}"; do
+  local round=$1 preset=$2 line=$1: label log run failed
+  local -n round_labels=$3
+  for label in "${round_labels[@]}"; do
     log=$logs/$round-$label.txt
-    if ! "$@" ctest --test-dir "$folder" -L "^$label\$" --no-tests=error --output-on-failure \
-      --timeout 900 2>&1 | tee "$log"; then
+    if ! ctest --preset "$preset" -L "^$label\$" 2>&1 | tee "$log"; then
       status=1
     fi
     run=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
@@ -38,36 +41,34 @@ run_round() {
   summary+=("$line")
 }
 
-# Every option the suite relies on is given, so that another script's settings of the same
-# build folder cannot switch tests off.
+# The presets (CMakePresets.json) give every option the suite relies on, so that another
+# script's settings of the same build folder cannot switch tests off.
 echo "== build and test"
-cmake -S . -B build -DCMAKE_BUILD_TYPE=RelWithDebInfo -DBUILD_TESTING=ON -DVORTANEL_BENCH=ON \
-  -DVORTANEL_SANITIZE=OFF -DVORTANEL_FUZZ=OFF >/dev/null
-cmake --build build -j"$jobs"
-run_round normal build
+cmake --preset default >/dev/null
+cmake --build --preset default -j"$jobs"
+all_labels=("${labels[@]}" "${normal_only_labels[@]}")
+run_round normal default all_labels
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake -S . -B build-sanitize -DCMAKE_BUILD_TYPE=Debug -DBUILD_TESTING=ON -DVORTANEL_BENCH=OFF \
-  -DVORTANEL_SANITIZE=ON -DVORTANEL_FUZZ=OFF >/dev/null
-cmake --build build-sanitize -j"$jobs"
-run_round sanitized build-sanitize env ASAN_OPTIONS=abort_on_error=1:detect_stack_use_after_return=1 \
-  UBSAN_OPTIONS=print_stacktrace=1:halt_on_error=1
+cmake --preset sanitize >/dev/null
+cmake --build --preset sanitize -j"$jobs"
+run_round sanitized sanitize labels
 
 echo "== fuzz the map reader for 30 s"
-CXX=clang++ cmake -S . -B build-fuzz -DCMAKE_BUILD_TYPE=RelWithDebInfo -DVORTANEL_FUZZ=ON \
-  -DVORTANEL_SANITIZE=OFF >/dev/null
-cmake --build build-fuzz -j"$jobs"
-mkdir "$logs/corpus"
-fuzz_line="fuzzing: failed"
-# A finding is kept in build-fuzz/ (crash-..., with the fuzzer's whole report above).
-if build-fuzz/fuzz/map_load_fuzzer -max_total_time=30 -max_len=8192 -dict=fuzz/map.dict \
-  -artifact_prefix=build-fuzz/ "$logs/corpus" fuzz/corpus >"$logs/fuzz.txt" 2>&1; then
+# A fresh corpus each time, from the seeds; a finding is kept in build-fuzz/ (crash-..., with
+# the fuzzer's whole report above).
+if scripts/fuzz.sh 30 "$logs/corpus" >"$logs/fuzz.txt" 2>&1; then
+  grep '^fuzz: ' "$logs/fuzz.txt"
   tail -3 "$logs/fuzz.txt"
   runs=$(sed -n 's/^Done \([0-9]*\) runs.*/\1/p' "$logs/fuzz.txt")
-  fuzz_line="fuzzing: ${runs:-?} executions, no finding"
+  edges=$(sed -n 's/.*DONE *cov: \([0-9]*\).*/\1/p' "$logs/fuzz.txt")
+  fuzz_line="fuzzing: ${runs:-?} executions, ${edges:-?} edges covered, no finding"
+  if grep -q '^fuzz: WARNING' "$logs/fuzz.txt"; then
+    fuzz_line+=" (TinyXML: the packaged library, not seen into)"
+  fi
 else
   cat "$logs/fuzz.txt"
-  fuzz_line="fuzzing: FAILED, input kept in build-fuzz/"
+  fuzz_line="fuzzing: FAILED (a finding is kept in build-fuzz/, with the report above)"
   status=1
   failed_total=$((failed_total + 1))
 fi

@@ -1,5 +1,7 @@
 #!/usr/bin/env python3
-"""Draws the editor's tile and toolbar images (48 x 48 RGBA PNG) into medias/cases/.
+"""Draws the editor's tile and toolbar images (48 x 48 RGBA PNG) into medias/cases/, and the
+application icon for the desktop's icon theme (PNG at 48, 128 and 256 pixels, and SVG) into
+packaging/icons/hicolor/.
 
 Every picture is described below as layers of simple shapes, rendered with 4 x 4
 supersampling. Only the Python standard library is used.
@@ -13,7 +15,11 @@ import zlib
 
 SIZE = 48
 SAMPLES = 4
-OUT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "medias", "cases")
+ROOT = os.path.join(os.path.dirname(os.path.abspath(__file__)), "..")
+OUT = os.path.join(ROOT, "medias", "cases")
+ICON_THEME = os.path.join(ROOT, "packaging", "icons", "hicolor")
+ICON_NAME = "vortanel-editor"
+ICON_SIZES = (48, 128, 256)
 
 
 def write_png(path, pixels):
@@ -23,22 +29,23 @@ def write_png(path, pixels):
         body = kind + data
         return struct.pack(">I", len(data)) + body + struct.pack(">I", zlib.crc32(body) & 0xFFFFFFFF)
 
-    header = struct.pack(">IIBBBBB", SIZE, SIZE, 8, 6, 0, 0, 0)
+    header = struct.pack(">IIBBBBB", len(pixels[0]), len(pixels), 8, 6, 0, 0, 0)
     with open(path, "wb") as out:
         out.write(b"\x89PNG\r\n\x1a\n" + chunk(b"IHDR", header)
                   + chunk(b"IDAT", zlib.compress(rows, 9)) + chunk(b"IEND", b""))
 
 
-def render(paint):
-    """paint(x, y) -> (r, g, b, a) with a in 0..1, or None; x, y in pixels (0..48)."""
+def render(paint, size=SIZE):
+    """paint(x, y) -> (r, g, b, a) with a in 0..1, or None; x, y in 0..48 whatever the size."""
+    scale = SIZE / size
     pixels = []
-    for py in range(SIZE):
+    for py in range(size):
         row = []
-        for px in range(SIZE):
+        for px in range(size):
             r = g = b = a = 0.0
             for sy in range(SAMPLES):
                 for sx in range(SAMPLES):
-                    c = paint(px + (sx + 0.5) / SAMPLES, py + (sy + 0.5) / SAMPLES)
+                    c = paint((px + (sx + 0.5) / SAMPLES) * scale, (py + (sy + 0.5) / SAMPLES) * scale)
                     if c is not None:
                         r += c[0] * c[3]; g += c[1] * c[3]; b += c[2] * c[3]; a += c[3]
             n = SAMPLES * SAMPLES
@@ -316,6 +323,117 @@ def properties_icon():
     return layers(gear, circle(24, 24, 6, rgb("2e3a46", 0.0)))
 
 
+# ---- application icon --------------------------------------------------------------
+# A miner's pick over a diamond, on a disc of earth. It is kept as plain data (circles,
+# polygons, round-ended strokes in the 48-unit frame) so that one description gives both the
+# themed PNG sizes and the scalable SVG.
+
+def pick_head(cx, cy, towards_top, length, thickness, arch, steps=12):
+    """Outline of a pick's head centred on (cx, cy): a blade across the handle whose two
+    points bend down towards the hand and taper."""
+    dx, dy = towards_top
+    across = (-dy, dx)
+    upper, lower = [], []
+    for i in range(steps + 1):
+        t = -1 + 2 * i / steps
+        bend = arch * t * t
+        mx = cx + t * length * across[0] - bend * dx
+        my = cy + t * length * across[1] - bend * dy
+        half = thickness / 2 * (1 - 0.85 * t * t)
+        upper.append((mx + half * dx, my + half * dy))
+        lower.append((mx - half * dx, my - half * dy))
+    return upper + lower[::-1]
+
+
+def icon_shapes():
+    def gem(x, y):  # the tile's diamond, smaller and lower
+        return (24 + (x - 24) * 0.62, 15 + (y - 5) * 0.62)
+
+    top, left, right, bottom = gem(24, 5), gem(5, 19), gem(43, 19), gem(24, 44)
+    crown_left, crown_right, centre = gem(14, 10), gem(34, 10), gem(24, 19)
+    blue = rgb("2f8cff")
+    hand, head = (9, 41), (35.5, 11.5)
+    length = math.hypot(head[0] - hand[0], head[1] - hand[1])
+    towards_top = ((head[0] - hand[0]) / length, (head[1] - hand[1]) / length)
+    blade = pick_head(*head, towards_top, 13, 4.6, 4.5)
+    blade_outline = pick_head(*head, towards_top, 14.2, 6.6, 4.5)
+    return [
+        ("circle", (24, 24, 23), rgb("3b2a1a")),
+        ("circle", (24, 24, 21.3), rgb("7a4e26")),
+        *[("circle", (x, y, r), rgb("5e3b1c")) for x, y, r in
+          [(13, 15, 1.6), (33, 33, 1.3), (15, 33, 1.2), (36, 23, 1.5), (20, 9, 1.1), (40, 30, 1.0)]],
+        ("polygon", [(p[0], p[1] + d) for p, d in
+                     [(crown_left, -1.3), (crown_right, -1.3), (right, 0), (bottom, 1.5), (left, 0)]],
+         rgb("10263f")),
+        ("polygon", [crown_left, crown_right, right, bottom, left], shade(blue, 0.55)),
+        ("polygon", [crown_left, crown_right, centre], shade(blue, 1.45)),
+        ("polygon", [left, crown_left, centre], shade(blue, 1.2)),
+        ("polygon", [crown_right, right, centre], shade(blue, 0.95)),
+        ("polygon", [left, centre, bottom], shade(blue, 1.05)),
+        ("polygon", [centre, right, bottom], shade(blue, 0.7)),
+        ("segment", (*hand, *head, 5.2), rgb("2b1a0e")),
+        ("segment", (*hand, *head, 3.2), rgb("b7793c")),
+        ("segment", (hand[0] + 0.7, hand[1] - 0.9, head[0] - 2, head[1] + 1.5, 1.0), rgb("e0a866")),
+        ("polygon", blade_outline, rgb("262b30")),
+        ("polygon", blade, rgb("b8c2cc")),
+        ("circle", (*head, 2.4), rgb("6c7a89")),
+    ]
+
+
+SHAPE_PAINTERS = {
+    "circle": lambda geometry, colour: circle(*geometry, colour),
+    "polygon": lambda geometry, colour: polygon(geometry, colour),
+    "segment": lambda geometry, colour: segment(*geometry, colour),
+}
+
+
+def painted(shapes):
+    return layers(*[SHAPE_PAINTERS[kind](geometry, colour) for kind, geometry, colour in shapes])
+
+
+def svg_document(shapes):
+    def paint_attributes(colour, attribute):
+        text = '%s="#%02x%02x%02x"' % (attribute, *colour[:3])
+        return text + ('' if colour[3] >= 1 else ' %s-opacity="%.2f"' % (attribute, colour[3]))
+
+    def number(value):
+        return ("%.2f" % value).rstrip("0").rstrip(".")
+
+    elements = []
+    for kind, geometry, colour in shapes:
+        if kind == "circle":
+            x, y, r = geometry
+            elements.append('<circle cx="%s" cy="%s" r="%s" %s/>' % (
+                number(x), number(y), number(r), paint_attributes(colour, "fill")))
+        elif kind == "polygon":
+            points = " ".join("%s,%s" % (number(x), number(y)) for x, y in geometry)
+            elements.append('<polygon points="%s" %s/>' % (points, paint_attributes(colour, "fill")))
+        else:
+            x0, y0, x1, y1, width = geometry
+            elements.append('<line x1="%s" y1="%s" x2="%s" y2="%s" stroke-width="%s" '
+                            'stroke-linecap="round" %s/>' % (
+                                number(x0), number(y0), number(x1), number(y1), number(width),
+                                paint_attributes(colour, "stroke")))
+    return ('<?xml version="1.0" encoding="UTF-8"?>\n'
+            '<svg xmlns="http://www.w3.org/2000/svg" width="%d" height="%d" viewBox="0 0 %d %d">\n'
+            % (SIZE, SIZE, SIZE, SIZE)
+            + "".join("  %s\n" % element for element in elements) + "</svg>\n")
+
+
+def write_icon():
+    shapes = icon_shapes()
+    for size in ICON_SIZES:
+        folder = os.path.join(ICON_THEME, "%dx%d" % (size, size), "apps")
+        os.makedirs(folder, exist_ok=True)
+        write_png(os.path.join(folder, ICON_NAME + ".png"), render(painted(shapes), size))
+        print("%s.png (%d px)" % (ICON_NAME, size))
+    folder = os.path.join(ICON_THEME, "scalable", "apps")
+    os.makedirs(folder, exist_ok=True)
+    with open(os.path.join(folder, ICON_NAME + ".svg"), "w") as out:
+        out.write(svg_document(shapes))
+    print(ICON_NAME + ".svg")
+
+
 IMAGES = {
     "land.png": dirt(),
     "stone.png": boulder(),
@@ -345,3 +463,4 @@ if __name__ == "__main__":
     for name, paint in IMAGES.items():
         write_png(os.path.join(OUT, name), render(paint))
         print(name)
+    write_icon()

@@ -7,14 +7,8 @@
 
 #include <algorithm>
 #include <cmath>
-#include <memory>
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Row `y` of a panel-format surface as red, green, blue bytes.
 void rgbRow(const SDL_Surface* surface, int y, uint8_t* out) {
@@ -77,7 +71,7 @@ MapPicture::MapPicture(MapEditor& pictureEditor, Map& pictureMap, int size)
     if (cellSize >= kTileSize)
         return;
     // Each tile on black, as the editor draws it, then scaled once.
-    Surface cell(createViewSurface(kTileSize, kTileSize));
+    UniqueSurface cell(createViewSurface(kTileSize, kTileSize));
     scaledTiles.resize(kCellValueCount);
     for (int value = 0; value < kCellValueCount; ++value) {
         std::vector<uint8_t> tile(size_t(kTileSize) * kTileSize * 3, 0);
@@ -97,7 +91,7 @@ bool MapPicture::draw(const std::function<void(const uint8_t* rgb)>& row) const 
 bool MapPicture::drawWithEditor(const std::function<void(const uint8_t* rgb)>& row) const {
     // One band of cells at a time through the editor's renderer, its view moved down the map
     // from the frame's top-left corner.
-    Surface band(createViewSurface(int(width()), kTileSize));
+    UniqueSurface band(createViewSurface(int(width()), kTileSize));
     if (band == nullptr)
         return false;
     std::vector<uint8_t> rgb(size_t(width()) * 3);

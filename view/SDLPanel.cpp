@@ -22,13 +22,11 @@ wxBEGIN_EVENT_TABLE(SDLPanel, wxPanel)
 wxEND_EVENT_TABLE()
 
 namespace {
-constexpr int kPanelId = 10001;
 constexpr int kRedrawPauseMs = 33;
 } // namespace
 
-SDLPanel::SDLPanel(wxWindow* parent, MapEditor* mapEditor, bool* waitFlag)
-    : wxPanel(parent, kPanelId, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER,
-              "panel"),
+SDLPanel::SDLPanel(wxWindow* parent, wxWindowID id, MapEditor* mapEditor, bool* waitFlag)
+    : wxPanel(parent, id, wxDefaultPosition, wxDefaultSize, wxTAB_TRAVERSAL | wxNO_BORDER, "panel"),
       editor(mapEditor), waitLeftRelease(waitFlag) {
     // We paint every pixel ourselves.
     SetBackgroundStyle(wxBG_STYLE_PAINT);

@@ -18,7 +18,7 @@ public:
     MapEditor* editor;     // not owned
     bool* waitLeftRelease; // the main window's flag, not owned
 
-    SDLPanel(wxWindow* parent, MapEditor* editor, bool* waitLeftRelease);
+    SDLPanel(wxWindow* parent, wxWindowID id, MapEditor* editor, bool* waitLeftRelease);
     ~SDLPanel() override;
 
     // One step of the redraw cycle: renders the map and repaints when the picture changed.

@@ -3,6 +3,13 @@
 #pragma once
 
 #include <SDL.h>
+#include <memory>
+
+// An SDL surface freed when its owner goes.
+struct SurfaceDeleter {
+    void operator()(SDL_Surface* surface) const { SDL_FreeSurface(surface); }
+};
+using UniqueSurface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // Width or height of the surface for a panel side: rounded down to a multiple of 4, plus 4.
 constexpr int surfaceSide(int panelSide) {

@@ -7,6 +7,7 @@
 #include "TempFolder.h"
 #include "TestMaps.h"
 #include "ToolRun.h"
+#include "ViewSurface.h"
 
 #include <SDL_image.h>
 #include <cstdio>
@@ -20,11 +21,6 @@
 namespace fs = std::filesystem;
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 // A folder holding a map, "carte.xml", of every tile kind.
 struct MapFolder {
@@ -179,7 +175,7 @@ TEST(Render, SizeFitsTheLargerSide) {
             continue;
         }
         ASSERT_EQ(run.status, 0) << c.arguments << "\n" << run.errors;
-        Surface picture(IMG_Load(f.folder.file("p.png").c_str()));
+        UniqueSurface picture(IMG_Load(f.folder.file("p.png").c_str()));
         ASSERT_NE(picture, nullptr) << c.arguments;
         EXPECT_EQ(picture->w, c.width) << c.arguments;
         EXPECT_EQ(picture->h, c.height) << c.arguments;

@@ -4,6 +4,7 @@
 #include "CellCodes.h"
 #include "Map.h"
 #include "MapEditor.h"
+#include "SurfacePixels.h"
 #include "TempFolder.h"
 #include "TestMaps.h"
 #include "ToolRun.h"
@@ -11,7 +12,6 @@
 
 #include <SDL_image.h>
 #include <cstdlib>
-#include <cstring>
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
@@ -20,22 +20,7 @@ namespace fs = std::filesystem;
 
 namespace {
 
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
-
 const std::string kImages = std::string(SOURCE_DIR) + "/medias/cases";
-
-uint32_t pixelOf(const SDL_Surface* s, int x, int y) {
-    const uint8_t* p =
-        static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
-    uint32_t value = 0;
-    std::memcpy(&value, p, s->format->BytesPerPixel);
-    uint8_t r, g, b;
-    SDL_GetRGB(value, s->format, &r, &g, &b);
-    return uint32_t(r) << 16 | uint32_t(g) << 8 | b;
-}
 
 int channelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
@@ -146,8 +131,8 @@ TEST(VortanelMap, PicturesAreTheEditorsPixels) {
     ASSERT_EQ(
         runTool("render carte.xml petite.png --cell 8 --images '" + kImages + "'", folder).status,
         0);
-    Surface large(IMG_Load(folder.file("grande.png").c_str()));
-    Surface small(IMG_Load(folder.file("petite.png").c_str()));
+    UniqueSurface large(IMG_Load(folder.file("grande.png").c_str()));
+    UniqueSurface small(IMG_Load(folder.file("petite.png").c_str()));
     ASSERT_NE(large, nullptr);
     ASSERT_NE(small, nullptr);
     ASSERT_EQ(large->w, 11 * 48);
@@ -163,12 +148,12 @@ TEST(VortanelMap, PicturesAreTheEditorsPixels) {
         editor = std::make_unique<MapEditor>(&offset);
         editor->setMap(&map);
     }
-    Surface expected(createViewSurface(large->w, large->h));
+    UniqueSurface expected(createViewSurface(large->w, large->h));
     editor->render(expected.get(), large->w, large->h);
     int differing = 0;
     for (int y = 0; y < large->h; ++y)
         for (int x = 0; x < large->w; ++x)
-            differing += pixelOf(large.get(), x, y) != pixelOf(expected.get(), x, y);
+            differing += rgbAt(large.get(), x, y) != rgbAt(expected.get(), x, y);
     EXPECT_EQ(differing, 0);
 
     // At 8: each 6 x 6 block of the full-size picture averaged (rounding may differ by one).
@@ -178,13 +163,13 @@ TEST(VortanelMap, PicturesAreTheEditorsPixels) {
             int sum[3] = {0, 0, 0};
             for (int dy = 0; dy < 6; ++dy)
                 for (int dx = 0; dx < 6; ++dx) {
-                    const uint32_t p = pixelOf(expected.get(), x * 6 + dx, y * 6 + dy);
+                    const uint32_t p = rgbAt(expected.get(), x * 6 + dx, y * 6 + dy);
                     sum[0] += p >> 16 & 255, sum[1] += p >> 8 & 255, sum[2] += p & 255;
                 }
             const uint32_t average = uint32_t((sum[0] + 18) / 36) << 16 |
                                      uint32_t((sum[1] + 18) / 36) << 8 |
                                      uint32_t((sum[2] + 18) / 36);
-            worst = std::max(worst, channelDifference(pixelOf(small.get(), x, y), average));
+            worst = std::max(worst, channelDifference(rgbAt(small.get(), x, y), average));
         }
     EXPECT_LE(worst, 1);
 }

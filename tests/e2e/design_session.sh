@@ -9,101 +9,45 @@
 # Usage: design_session.sh <editor binary> <source folder>   (needs an X display)
 set -euo pipefail
 editor=$(realpath "$1")
-source=$(realpath "$2")
-work=$(mktemp -d)
-editor_pid=
-clipboard_pid=
-cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  [ -n "$clipboard_pid" ] && kill "$clipboard_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export HOME=$work GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
-cd "$work"
-ln -s "$source/medias" medias
-map_file=$work/essai.xml
+source_folder=$2
 patience=${E2E_PATIENCE:-120} # seconds that any one fact may take to come true
+source "$(dirname "$0")/../support/x_session.sh"
+map_file=$work/essai.xml
 
-fail() {
-  echo "FAIL: $*" >&2
-  # E2E_FAILURE_SHOT names a file to keep a screenshot of the moment it failed in.
-  [ -n "${E2E_FAILURE_SHOT:-}" ] && import -window root "$E2E_FAILURE_SHOT" 2>/dev/null
-  [ -n "${trace:-}" ] && [ -f "$trace" ] && { echo "-- last trace lines:" >&2; tail -5 "$trace" >&2; }
-  if [ -n "$editor_pid" ]; then
-    kill -0 "$editor_pid" 2>/dev/null && echo "-- the editor is still running" >&2 ||
-      echo "-- the editor has ended" >&2
-    echo "-- last lines of its error output:" >&2
-    tail -20 "$work"/errors-*.txt >&2 2>/dev/null
-  fi
-  exit 1
-}
-# Runs its arguments until they succeed; fails with the message $1 after $patience seconds.
-wait_until() {
-  local what=$1 deadline=$((SECONDS + patience))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what"
-    sleep 0.05
-  done
-}
-# The one mapped and viewable window titled exactly $1, printed; false while there is none.
-visible_window() {
-  local ids
-  ids=$(xdotool search --onlyvisible --name "^$1\$" 2>/dev/null) || return 1
-  [ "$(wc -l <<<"$ids")" -eq 1 ] || return 1
-  echo "$ids"
-}
-window_exists() { xdotool getwindowname "$1" >/dev/null 2>&1; }
-no_visible_window() { ! xdotool search --onlyvisible --name "^$1\$" >/dev/null 2>&1; }
-wait_window() {
-  local id deadline=$((SECONDS + patience))
-  until id=$(visible_window "$1"); do
-    [ $SECONDS -lt $deadline ] || fail "no window '$1'"
-    sleep 0.05
-  done
-  echo "$id"
-}
-# Gives the keyboard to window $1, again until it has it; fails if the window went away.
-has_focus() {
-  window_exists "$1" || fail "window $1 went away"
-  xdotool windowfocus "$1" 2>/dev/null || true
-  [ "$(xdotool getwindowfocus 2>/dev/null)" = "$1" ]
-}
-focus() { wait_until "window $1 never got the keyboard" has_focus "$1"; }
-# How many lines of the trace are exactly $1.
-trace_count() { grep -cxF -- "$1" "$trace" || true; }
-trace_grew() { [ "$(trace_count "$1")" -gt "$2" ]; }
-# Runs the rest of the arguments, then waits for one more trace line $1 than before.
-expect_trace() {
-  local line=$1 before
-  shift
-  before=$(trace_count "$line")
-  "$@"
-  wait_until "no trace line '$line'" trace_grew "$line" "$before"
-}
+# Where things are in the window, from the numbers the program is built with.
+layout=app/WindowLayout.h
+columns=$(source_constant $layout kPaletteColumns)
+side=$(source_constant $layout kPaletteEntrySide)
+spacing=$(source_constant $layout kPaletteSpacing)
+client_height=$(source_constant $layout kStartClientHeight)
+tile=$(source_constant view/TileImages.h kTileSize)
+pitch=$((side + spacing))
+# The drawing panel starts right of the palette's columns and the spacing around them.
+panel_left=$((columns * pitch + spacing))
 
-start_editor() {
-  trace=$work/trace-$1.txt
-  "$editor" >"$trace" 2>"$work/errors-$1.txt" &
-  editor_pid=$!
-  frame=$(wait_window "Vortanel Editor")
-  # The palette is built once the first brush is traced.
-  wait_until "the editor did not start" grep -qx "brush 5 selected" "$trace"
+# Starts editor run $1 and gives it the keyboard; $left and $top are then the screen position
+# of its client area.
+open_editor() {
+  start_editor "$1" "$editor"
   focus "$frame"
-  # Without a window manager the frame has no decoration: its client area, 640 x 480, ends
-  # at the bottom of the X window, below the menu bar and the toolbar.
+  # Without a window manager the frame has no decoration: its client area ends at the bottom
+  # of the X window, below the menu bar and the toolbar.
   eval "$(xdotool getwindowgeometry --shell "$frame")"
   left=$X
-  top=$((Y + HEIGHT - 480))
+  top=$((Y + HEIGHT - client_height))
 }
-# Screen position of palette entry $1 (two per row, 55 pixels and 5 apart, 5 from the edge).
-palette() { echo $((left + 5 + ($1 % 2) * 60 + 27)) $((top + 5 + ($1 / 2) * 60 + 27)); }
-# The drawing panel starts at x = 125 in the client area.
-panel_left=125
+# Screen position of the centre of palette entry $1 (entries fill the columns row by row).
+palette() {
+  echo $((left + spacing + ($1 % columns) * pitch + side / 2)) \
+    $((top + spacing + ($1 / columns) * pitch + side / 2))
+}
 # Position of the centre of map cell ($1, $2) in the drawing panel, then on the screen.
-cell_in_panel() { echo $(($1 * 48 + 24)) $(($2 * 48 + 24)); }
-cell() { echo $((left + panel_left + $1 * 48 + 24)) $((top + $2 * 48 + 24)); }
+cell_in_panel() { echo $(($1 * tile + tile / 2)) $(($2 * tile + tile / 2)); }
+cell() {
+  local x y
+  read -r x y <<<"$(cell_in_panel "$1" "$2")"
+  echo $((left + panel_left + x)) $((top + y))
+}
 # Picks palette entry $1, whose brush is $2: the release over it selects the brush.
 pick() {
   xdotool mousemove $(palette "$1")
@@ -117,17 +61,8 @@ paint() {
   expect_trace "mouse : $px, $py left" xdotool mousedown 1
   expect_trace "mouse : $px, $py" xdotool mouseup 1
 }
-# The open menu is a window of its own, named after the program.
-menu_open() { visible_window "vortanel-editor" >/dev/null; }
-# Opens the "Fichier" menu and picks the item $1 places below "&Nouveau".
-file_menu() {
-  focus "$frame"
-  xdotool key alt+f
-  wait_until "the Fichier menu did not open" menu_open
-  for _ in $(seq 1 "$1"); do xdotool key Down; done
-  xdotool key Return
-  wait_until "the Fichier menu did not close" no_visible_window "vortanel-editor"
-}
+# Picks the item $1 places below "&Nouveau" in the "Fichier" menu.
+file_menu() { choose_menu_item alt+f "$1"; }
 return_closes() {
   no_visible_window "$1" && return 0
   xdotool key Return
@@ -144,7 +79,7 @@ choose_file() {
   local chooser
   chooser=$(wait_window "$1")
   printf '%s' "$2" | xclip -verbose -quiet -selection clipboard -i >"$work/clipboard.log" 2>&1 &
-  clipboard_pid=$!
+  helper_pid=$!
   wait_until "the clipboard was not ready" grep -q "request number 1" "$work/clipboard.log"
   focus "$chooser"
   xdotool key ctrl+l ctrl+a ctrl+v
@@ -152,10 +87,9 @@ choose_file() {
   # The chooser ignores Return while it is still looking at the pasted folder: press it again
   # until the chooser closes.
   wait_until "the chooser '$1' did not close" return_closes "$1"
-  kill "$clipboard_pid" 2>/dev/null || true
-  clipboard_pid=
+  kill "$helper_pid" 2>/dev/null || true
+  helper_pid=
 }
-editor_ended() { ! kill -0 "$editor_pid" 2>/dev/null; }
 quit_and_confirm() {
   file_menu 4
   local question
@@ -169,7 +103,7 @@ quit_and_confirm() {
 type_field() { xdotool key ctrl+a && xdotool type "$1"; }
 
 echo "== new map, paint, save, quit"
-start_editor 1
+open_editor 1
 file_menu 0
 dialog=$(wait_window "Propriétés de la carte")
 focus "$dialog"
@@ -179,7 +113,7 @@ xdotool key Tab; type_field "5"
 xdotool key Tab; type_field "3"
 xdotool key Tab space
 wait_window "Vortanel Editor - Essai" >/dev/null
-wait_until "no trace of the new map" grep -qx "ouverture de Essai" "$trace"
+wait_until "no trace of the new map" traced "ouverture de Essai"
 pick 3 3; paint 1 1   # stone
 pick 13 22; paint 3 2 # exit
 pick 8 6; paint 7 4   # first stone wall
@@ -192,19 +126,20 @@ titled() { [ "$(xdotool getwindowname "$frame" 2>/dev/null)" = "$1" ]; }
 wait_until "the title does not name the saved file" titled "Vortanel Editor - Essai - $map_file"
 [ -f "$map_file" ] || fail "no file at $map_file"
 quit_and_confirm
-cmp "$map_file" "$source/tests/data/e2e-expected.xml" || fail "the saved file differs from the expected one"
+cmp "$map_file" "$source_folder/tests/data/e2e-expected.xml" || fail "the saved file differs from the expected one"
 
 echo "== open the saved map again"
-start_editor 2
+open_editor 2
 file_menu 1
 choose_file "Ouvrir une carte" "$map_file"
 wait_until "the title does not name the opened file" titled "Vortanel Editor - Essai - $map_file"
-xdotool mousemove $((left + 600)) $((top + 470))
+xdotool mousemove $((left + 600)) $((top + 470)) # away from the cells compared
 # True once cell ($2, $3) of the last screenshot shows image $1 on black.
 tile_shown() {
   convert "medias/cases/$1" -background black -alpha remove -alpha off "$work/expected.png"
   read -r x y <<<"$(cell "$2" "$3")"
-  convert "$work/screen.png" -crop "48x48+$((x - 24))+$((y - 24))" +repage -alpha off "$work/shown.png"
+  convert "$work/screen.png" -crop "${tile}x$tile+$((x - tile / 2))+$((y - tile / 2))" +repage \
+    -alpha off "$work/shown.png"
   differing=$(compare -metric AE -fuzz 2% "$work/shown.png" "$work/expected.png" null: 2>&1 || true)
   [ "$differing" = "0" ]
 }

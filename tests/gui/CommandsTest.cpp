@@ -1,15 +1,30 @@
 #include "FileCommands.h"
 #include "GuiTestSupport.h"
+#include "SmallFileSystem.h"
 #include "TempFolder.h"
+#include "WxText.h"
 
 #include <filesystem>
-#include <sys/mount.h>
+#include <fstream>
+#include <linux/capability.h>
+#include <sys/resource.h>
+#include <sys/stat.h>
+#include <sys/syscall.h>
+#include <unistd.h>
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
+
+#if defined(__SANITIZE_ADDRESS__)
+#define UNDER_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define UNDER_ADDRESS_SANITIZER 1
+#endif
+#endif
 
 namespace {
 
@@ -72,19 +87,76 @@ private:
     int answer_;
 };
 
-wxString utf8(const char* text) {
-    return wxString::FromUTF8(text);
+std::string repeated(const std::string& piece, int count) {
+    std::string text;
+    for (int i = 0; i < count; ++i)
+        text += piece;
+    return text;
 }
 
+// Ends the test program if a step waits for ever, so that a hang is a failure.
+class Deadline {
+public:
+    explicit Deadline(unsigned seconds) { alarm(seconds); }
+    ~Deadline() { alarm(0); }
+};
+
+// While it lives, file permissions hold for this thread as they hold for a user: root's
+// capabilities to pass them are set aside, then given back. Nothing changes for a user.
+class SubjectToPermissions {
+public:
+    SubjectToPermissions() {
+        if (syscall(SYS_capget, &header_, saved_) != 0)
+            return;
+        __user_cap_data_struct lowered[2] = {saved_[0], saved_[1]};
+        lowered[0].effective &= ~((1u << CAP_DAC_OVERRIDE) | (1u << CAP_DAC_READ_SEARCH));
+        lowered_ = syscall(SYS_capset, &header_, lowered) == 0;
+    }
+    ~SubjectToPermissions() {
+        if (lowered_)
+            syscall(SYS_capset, &header_, saved_);
+    }
+    SubjectToPermissions(const SubjectToPermissions&) = delete;
+    SubjectToPermissions& operator=(const SubjectToPermissions&) = delete;
+
+private:
+    __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
+    __user_cap_data_struct saved_[2] = {};
+    bool lowered_ = false;
+};
+
+// While it lives, the process may take only `extra` bytes of address space more than it has.
+class AddressSpaceLimit {
+public:
+    explicit AddressSpaceLimit(rlim_t extra) {
+        std::ifstream statm("/proc/self/statm");
+        unsigned long long pages = 0;
+        if (getrlimit(RLIMIT_AS, &saved_) != 0 || !(statm >> pages))
+            return;
+        const rlimit limited{pages * sysconf(_SC_PAGESIZE) + extra, saved_.rlim_max};
+        active = setrlimit(RLIMIT_AS, &limited) == 0;
+    }
+    ~AddressSpaceLimit() {
+        if (active)
+            setrlimit(RLIMIT_AS, &saved_);
+    }
+    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
+    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
+    bool active = false;
+
+private:
+    rlimit saved_{};
+};
+
 int confirm(mapProperties* dialog) {
-    return dialog->apply() ? 1 : 0;
+    return dialog->apply() ? mapProperties::kConfirmed : mapProperties::kCancelled;
 }
 
 // Answers the properties dialog after filling its four fields.
 std::function<int(mapProperties*)> fill(const char* name, const char* width, const char* height,
                                         const char* goal) {
     return [=](mapProperties* dialog) {
-        dialog->nameText->SetValue(utf8(name));
+        dialog->nameText->SetValue(fr(name));
         dialog->widthText->SetValue(width);
         dialog->heightText->SetValue(height);
         dialog->goalText->SetValue(goal);
@@ -105,6 +177,12 @@ bool mapCommandsEnabled() {
 
 const std::string kExample = readFile(TEST_DATA_DIR "/example.xml");
 
+// The message of a save to `path` that failed for `cause`.
+wxString saveFailure(const std::string& path, const char* cause) {
+    return fr("Impossible d'enregistrer la carte dans \"") + path +
+           fr("\" : le fichier n'a pas été modifié.\nCause : ") + fr(cause) + ".";
+}
+
 } // namespace
 
 using NewMap = GuiTest;
@@ -118,8 +196,8 @@ using QuitAndAbout = GuiTest;
 TEST_F(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     CaptureStdout trace;
     wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
-                      EXPECT_EQ(dialog->confirmButton->GetLabel(), utf8("Créer"));
-                      EXPECT_EQ(dialog->GetTitle(), utf8("Propriétés de la carte"));
+                      EXPECT_EQ(dialog->confirmButton->GetLabel(), fr("Créer"));
+                      EXPECT_EQ(dialog->GetTitle(), fr("Propriétés de la carte"));
                       EXPECT_GE(dialog->GetSize().x, 366);
                       EXPECT_GE(dialog->GetSize().y, 225);
                       // Every control lies inside the dialog.
@@ -154,11 +232,11 @@ TEST_F(NewMap, EditedFieldsAreReadLikeAtoi) {
     EXPECT_EQ(frame().map.width, 12);
     EXPECT_EQ(frame().map.height, 7);
     EXPECT_EQ(frame().map.diamondGoal, 65535);
-    EXPECT_EQ(frame().GetTitle(), utf8("Vortanel Editor - Caverne d'été"));
+    EXPECT_EQ(frame().GetTitle(), fr("Vortanel Editor - Caverne d'été"));
 }
 
 TEST_F(NewMap, CancelledOrClosedChangesNothing) {
-    for (int result : {0, int(wxID_CANCEL)}) {
+    for (int result : {mapProperties::kCancelled, int(wxID_CANCEL)}) {
         CaptureStdout trace;
         wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([=](mapProperties* dialog) {
                           dialog->widthText->SetValue("5");
@@ -175,7 +253,7 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
     newMapWithDefaults();
     frame().map.cells[1][1] = 3;
     CaptureStdout quiet;
-    const wxString tooLarge = utf8("La largeur et la hauteur vont de 0 à 4096 cases.");
+    const wxString tooLarge = fr("La largeur et la hauteur vont de 0 à 4096 cases.");
     wxTEST_DIALOG(sendCommand(kPropertiesId),
                   wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       dialog->widthText->SetValue("4097");
@@ -184,16 +262,16 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
                       dialog->heightText->SetValue("-1");
                       EXPECT_FALSE(dialog->apply());
                       dialog->heightText->SetValue("20");
-                      dialog->nameText->SetValue(utf8("Grotte €"));
+                      dialog->nameText->SetValue(fr("Grotte €"));
                       EXPECT_FALSE(dialog->apply());
                       EXPECT_EQ(frame().map.width, 30) << "nothing applied yet";
                       EXPECT_EQ(frame().map.name, "Sans Nom");
-                      dialog->nameText->SetValue(utf8("Grotte ½"));
+                      dialog->nameText->SetValue(fr("Grotte ½"));
                       return confirm(dialog);
                   }),
-                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage("", utf8("Propriétés de la carte"), wxID_OK));
+                  ExpectMessage(tooLarge, fr("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage(tooLarge, fr("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage("", fr("Propriétés de la carte"), wxID_OK));
     EXPECT_EQ(frame().map.width, 40);
     EXPECT_EQ(frame().map.name, "Grotte \xBD");
     EXPECT_EQ(frame().map.cells[1][1], 3);
@@ -223,7 +301,7 @@ TEST_F(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     wxTEST_DIALOG(sendCommand(kPropertiesToolId),
                   wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), "Modifier");
-                      return 0;
+                      return mapProperties::kCancelled;
                   }));
     EXPECT_EQ(trace.text(), "ouverture de Sans Nom\n") << "written after a cancel too";
     EXPECT_EQ(frame().map.width, 40);
@@ -240,18 +318,19 @@ TEST_F(WindowTitle, FollowsTheNameAndTheFile) {
         std::string name, file;
         const char* title;
     } cases[] = {
+        // clang-format off
         {"Sans Nom", "", "Vortanel Editor - Sans Nom"},
-        {"Sans Nom", "/tmp/cartes/niveau.xml",
-         "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
+        {"Sans Nom", "/tmp/cartes/niveau.xml", "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
         {"", "/tmp/a.xml", "Vortanel Editor -  - /tmp/a.xml"},
         {"", "", "Vortanel Editor - "},
         {"\xE9t\xE9", "", "Vortanel Editor - été"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         frame().map.name = c.name;
         frame().fileName = c.file;
         frame().updateTitle();
-        EXPECT_EQ(frame().GetTitle(), utf8(c.title));
+        EXPECT_EQ(frame().GetTitle(), fr(c.title));
     }
 }
 
@@ -290,22 +369,78 @@ TEST_F(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
         wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(good));
     }
     frame().map.cells[1][0] = 9;
-    const std::pair<std::string, std::string> bad[] = {
-        {folder.write("garbage.xml", "\x01\x02 not xml"), "impossible d'ouvrir le fichier \""},
-        {folder.file("absent.xml"), "impossible d'ouvrir le fichier \""},
-        {folder.write("other.xml", "<Level/>"), "impossible de trouver <map ..> dans \""},
+    mkdir(folder.file("dossier.xml").c_str(), 0755);
+    mkfifo(folder.file("tube.xml").c_str(), 0644);
+    const std::string huge = folder.write("enorme.xml", "");
+    ASSERT_EQ(truncate(huge.c_str(), off_t(64) << 30), 0) << "a 64 GB sparse file";
+    const std::string secret = folder.write("secret.xml", kExample);
+    chmod(secret.c_str(), 0);
+    const std::string opening = "impossible d'ouvrir le fichier \"";
+    // clang-format off
+    const struct { std::string path, message, cause; } bad[] = {
+        {folder.write("garbage.xml", "\x01\x02 not xml"), opening, "XML invalide ligne 1, colonne 1 : le document ne commence pas par une balise"},
+        {folder.write("cut.xml", "<Map Name=\"x\">\n  <Data>"), opening, "XML invalide ligne 2, colonne 9 : fin de document inattendue"},
+        {folder.file("absent.xml"), opening, "le fichier n'existe pas"},
+        {secret, opening, "permission refusée"},
+        {folder.file("dossier.xml"), opening, "ce n'est pas un fichier ordinaire mais un dossier"},
+        {folder.file("tube.xml"), opening, "ce n'est pas un fichier ordinaire mais un tube nommé"},
+        {folder.write("vide.xml", ""), opening, "le fichier est vide"},
+        {huge, opening, "fichier trop gros (68719476736 octets, 1024 Mio au plus)"},
+        {folder.write("deep.xml", "<Map>" + repeated("<a>", 200)), opening, "plus de 100 niveaux d'éléments imbriqués"},
+        {folder.write("other.xml", "<Level/>"), "impossible de trouver <map ..> dans \"", "aucun élément <Map> au premier niveau du document"},
+        {folder.write("wide.xml", "<Map Width=\"65536\" Height=\"1\"/>"), "carte trop grande (4096 cases au plus en largeur et en hauteur) dans \"", "largeur de 65536 cases, 4096 au plus"},
+        {folder.write("negative.xml", "<Map Width=\"1\" Height=\"-1\"/>"), "taille de carte impossible dans \"", "hauteur négative (-1)"},
     };
-    for (const auto& [path, start] : bad) {
+    // clang-format on
+    const Deadline deadline(120); // opening a pipe must never wait for a writer
+    for (const auto& file : bad) {
+        SCOPED_TRACE(file.path);
         frame().waitLeftRelease = false;
         CaptureStdout trace;
-        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(path),
-                      ExpectMessage(start + path + "\"", "Erreur", wxID_OK));
+        {
+            const SubjectToPermissions likeAUser;
+            wxTEST_DIALOG(
+                sendCommand(kOpenId), wxExpectModal<wxFileDialog>(file.path),
+                ExpectMessage(
+                    fr((file.message + file.path + "\"\nCause : " + file.cause + ".").c_str()),
+                    "Erreur", wxID_OK));
+        }
         EXPECT_EQ(trace.text(), "");
         EXPECT_EQ(frame().map.cells[1][0], 9);
         EXPECT_EQ(frame().fileName, good);
         EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - Sans Nom - " + good);
         EXPECT_TRUE(frame().waitLeftRelease);
     }
+}
+
+// Memory that runs out while a map is read is told like any failed open, and the map being
+// edited stays as it was.
+TEST_F(OpenCommand, RunningOutOfMemoryKeepsTheMap) {
+#ifdef UNDER_ADDRESS_SANITIZER
+    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a limit on it "
+                    "cannot be tried here";
+#endif
+    TempFolder folder;
+    const std::string good = folder.write("good.xml", kExample);
+    {
+        CaptureStdout quiet;
+        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(good));
+    }
+    frame().map.cells[1][0] = 9;
+    const std::string big = folder.write("grande.xml", "");
+    ASSERT_EQ(truncate(big.c_str(), off_t(768) << 20), 0) << "a sparse file under the size cap";
+    {
+        const AddressSpaceLimit roomForLittleMore(256 << 20);
+        ASSERT_TRUE(roomForLittleMore.active) << "cannot limit the address space";
+        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(big),
+                      ExpectMessage(fr(("impossible d'ouvrir le fichier \"" + big +
+                                          "\"\nCause : mémoire insuffisante.")
+                                             .c_str()),
+                                    "Erreur", wxID_OK));
+    }
+    EXPECT_EQ(frame().map.cells[1][0], 9);
+    EXPECT_EQ(frame().map.width, 3);
+    EXPECT_EQ(frame().fileName, good);
 }
 
 TEST_F(SaveCommands, SaveAfterNewAsksForAFile) {
@@ -341,7 +476,7 @@ TEST_F(SaveCommands, SaveAsAsksBeforeOverwritingAnotherFile) {
     EXPECT_EQ(back.cells[2][2], 1);
 
     // Onto another existing file: No writes nothing.
-    const wxString question = utf8("Voulez-vous écraser ") + other + " ?";
+    const wxString question = fr("Voulez-vous écraser ") + other + " ?";
     frame().waitLeftRelease = false;
     wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(other),
                   ExpectMessage(question, "Attention", wxID_NO));
@@ -361,14 +496,11 @@ TEST_F(SaveCommands, AFailedWriteIsReportedWithItsCauseAndChangesNothing) {
     const std::string current = folder.file("current.xml");
     wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(current));
     const wxString title = frame().GetTitle();
-    auto failure = [](const std::string& path, const char* cause) {
-        return utf8("Impossible d'enregistrer la carte dans \"") + path +
-               utf8("\" : le fichier n'a pas été modifié.\nCause : ") + utf8(cause) + ".";
-    };
 
     const std::string unwritable = folder.file("missing/map.xml");
-    wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(unwritable),
-                  ExpectMessage(failure(unwritable, "le dossier n'existe pas"), "Erreur", wxID_OK));
+    wxTEST_DIALOG(
+        sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(unwritable),
+        ExpectMessage(saveFailure(unwritable, "le dossier n'existe pas"), "Erreur", wxID_OK));
     EXPECT_EQ(frame().fileName, current);
     EXPECT_EQ(frame().GetTitle(), title);
 
@@ -376,25 +508,27 @@ TEST_F(SaveCommands, AFailedWriteIsReportedWithItsCauseAndChangesNothing) {
     frame().fileName = folder.path(); // a folder cannot be replaced by a map file
     wxTEST_DIALOG(
         sendCommand(kSaveId),
-        ExpectMessage(failure(folder.path(), "la cible est un dossier"), "Erreur", wxID_OK));
+        ExpectMessage(saveFailure(folder.path(), "la cible est un dossier"), "Erreur", wxID_OK));
     EXPECT_TRUE(std::filesystem::is_directory(folder.path()));
+}
 
-    // A full disk, where this machine lets a small file system be mounted.
-    TempFolder small;
-    if (::mount("tmpfs", small.path().c_str(), "tmpfs", 0, "size=64k") != 0)
-        return;
-    const std::string level = small.file("niveau.xml");
+TEST_F(SaveCommands, AFullDiskIsReportedAndTheFileKept) {
+    SmallFileSystem small;
+    if (!small.mounted)
+        GTEST_SKIP() << small.whyNot;
+    newMapWithDefaults();
+    const std::string level = small.folder.file("niveau.xml");
     frame().fileName = level;
     sendCommand(kSaveId);
     const std::string before = readFile(level);
+    ASSERT_NE(before, "") << "the first save fits on the small disk";
     frame().map.resize(300, 300);
     wxTEST_DIALOG(sendCommand(kSaveId),
-                  ExpectMessage(failure(level, "le disque est plein"), "Erreur", wxID_OK));
+                  ExpectMessage(saveFailure(level, "le disque est plein"), "Erreur", wxID_OK));
     EXPECT_EQ(readFile(level), before);
-    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small.path()),
+    EXPECT_EQ(std::distance(std::filesystem::directory_iterator(small.folder.path()),
                             std::filesystem::directory_iterator()),
               1);
-    ::umount2(small.path().c_str(), MNT_DETACH);
 }
 
 TEST_F(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
@@ -453,7 +587,7 @@ TEST_F(QuitAndAbout, AboutShowsTheCredits) {
 }
 
 TEST_F(QuitAndAbout, QuitAsksAndOnlyYesQuits) {
-    const wxString question = utf8("Voulez-vous quitter l'éditeur sans sauvegarder ?");
+    const wxString question = fr("Voulez-vous quitter l'éditeur sans sauvegarder ?");
     wxTEST_DIALOG(sendCommand(kQuitId),
                   ExpectMessage(question, "Quitter Vortanel Editor", wxID_NO));
     EXPECT_FALSE(wxPendingDelete.Member(&frame()));

@@ -1,9 +1,9 @@
 #include "GuiTestSupport.h"
+#include "SurfacePixels.h"
 #include "TileImages.h"
 #include "ViewSurface.h"
 
 #include <cstdlib>
-#include <cstring>
 #include <unistd.h>
 #include <wx/image.h>
 #include <wx/menu.h>
@@ -17,17 +17,12 @@ wxPoint panelPoint(int x, int y) {
     return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
 }
 
-// A surface pixel in whatever format the panel uses.
+// A pixel of the panel's surface as a colour; black while the surface is not there yet.
 wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {
     if (surface == nullptr || x >= surface->w || y >= surface->h)
         return *wxBLACK;
-    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
-                       x * surface->format->BytesPerPixel;
-    uint32_t value = 0;
-    std::memcpy(&value, p, surface->format->BytesPerPixel); // little-endian target
-    uint8_t r, g, b;
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
-    return wxColour(r, g, b);
+    const uint32_t rgb = rgbAt(surface, x, y);
+    return wxColour(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 void attachMap(uint16_t width, uint16_t height) {
@@ -108,8 +103,16 @@ TEST_F(MainWindow, OnlyTheDrawingPanelGrows) {
 }
 
 TEST_F(MainWindow, SurfaceSidesAreRoundedDownToFourPlusFour) {
-    const std::pair<int, int> sides[] = {{640, 644}, {641, 644}, {643, 644},
-                                         {644, 648}, {0, 4},     {480, 484}};
+    // clang-format off
+    const std::pair<int, int> sides[] = {
+        {640, 644},
+        {641, 644},
+        {643, 644},
+        {644, 648},
+        {0, 4},
+        {480, 484},
+    };
+    // clang-format on
     for (auto [panel, surface] : sides)
         EXPECT_EQ(surfaceSide(panel), surface) << panel;
 }

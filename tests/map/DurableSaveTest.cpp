@@ -1,6 +1,7 @@
 // Saves on a full disk, on a read-only file system, killed midway, and the order of the
 // calls that make a save survive a power cut.
 #include "Map.h"
+#include "SmallFileSystem.h"
 #include "TempFolder.h"
 
 #include <cerrno>
@@ -10,7 +11,6 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <random>
-#include <sys/mount.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -27,29 +27,6 @@ Map filledMap(uint16_t side, int32_t value) {
             cell = value;
     return map;
 }
-
-// A small tmpfs mounted over a fresh folder, or the reason it could not be (not root, or
-// mounting not allowed in this container).
-class SmallFileSystem {
-public:
-    SmallFileSystem() {
-        if (::mount("tmpfs", folder.path().c_str(), "tmpfs", 0, "size=64k") == 0)
-            mounted = true;
-        else
-            whyNot = std::string("cannot mount a tmpfs here: ") + std::strerror(errno);
-    }
-    ~SmallFileSystem() {
-        if (mounted)
-            ::umount2(folder.path().c_str(), MNT_DETACH);
-    }
-    bool makeReadOnly() {
-        return ::mount(nullptr, folder.path().c_str(), nullptr, MS_REMOUNT | MS_RDONLY, nullptr) ==
-               0;
-    }
-    TempFolder folder;
-    bool mounted = false;
-    std::string whyNot;
-};
 
 std::vector<std::string> entriesOf(const std::string& path) {
     std::vector<std::string> names;

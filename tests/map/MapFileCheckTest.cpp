@@ -1,111 +1,214 @@
-// What the checker finds in small files: each row of the table is a file and its findings.
+// What the checker finds in small files: each row of a table is a file and its findings, each
+// finding placed in the file as compilers place theirs.
 #include "MapFileCheck.h"
+#include "MapFileTexts.h"
 #include "TempFolder.h"
+#include "TextHelpers.h"
 
 #include <gtest/gtest.h>
 
 namespace {
 
-std::string mapFile(const std::string& attributes, const std::string& children) {
-    return "<Map " + attributes + ">" + children + "</Map>\n";
-}
-
 const std::string kSize = "Name=\"n\" Width=\"3\" Height=\"2\" ReadOnly=\"1\"";
 const std::string kGoal = "<Infos><Goals><Goal Gather=\"1\"/></Goals></Infos>";
-const std::string kGateway = "<Gateways>\"2,1\"</Gateways>"; // an empty cell of `clean`
+const std::string kGateway = "<Gateways>\"2,1\"</Gateways>"; // an empty cell of `kClean`
+const std::string kClean = "\n\"Avatar1,Diam,Exit\"\n\"   ., StW1,   \"\n";
 
 // A 3 x 2 file around `data`, with the gateway and the goal given.
-std::string withData(const std::string& data) {
-    return mapFile(kSize, "<Data>" + data + "</Data>" + kGateway + kGoal);
+std::string withData(const std::string& data, const std::string& gateway = kGateway,
+                     const std::string& goal = kGoal) {
+    return mapFile(kSize, "<Data>" + data + "</Data>" + gateway + goal);
 }
 
-// "row:column: message", ": message" for the file, or "remarque: message".
+// The lines of `content`, each without its line end; the first without a byte order mark.
+std::vector<std::string> linesOf(const std::string& content) {
+    std::string text = content.compare(0, 3, "\xEF\xBB\xBF") == 0 ? content.substr(3) : content;
+    text = replaceAll(text, "\r\n", "\n");
+    std::vector<std::string> lines = split("\n", text);
+    if (lines.size() > 1 && lines.back().empty())
+        lines.pop_back();
+    return lines;
+}
+
+// "line:column" of the first `anchor` in `content`.
+std::string placeOf(const std::string& content, const std::string& anchor) {
+    const std::vector<std::string> lines = linesOf(content);
+    for (size_t i = 0; i < lines.size(); ++i) {
+        const size_t at = lines[i].find(anchor);
+        if (at != std::string::npos)
+            return std::to_string(i + 1) + ":" + std::to_string(at + 1);
+    }
+    return "(no " + anchor + ")";
+}
+
+const char* severityWord(MapFileFinding::Severity severity) {
+    switch (severity) {
+    case MapFileFinding::kError:
+        return "erreur";
+    case MapFileFinding::kWarning:
+        return "attention";
+    case MapFileFinding::kNote:
+        break;
+    }
+    return "remarque";
+}
+
+// "line:column: severity [rule] message", each finding as a line.
 std::vector<std::string> described(const MapFileReport& report) {
     std::vector<std::string> lines;
-    for (const MapFileFinding& f : report.findings) {
-        if (f.severity == MapFileFinding::kNote)
-            lines.push_back("remarque: " + f.message);
-        else if (f.row > 0)
-            lines.push_back(std::to_string(f.row) + ":" + std::to_string(f.cell) + ": " +
-                            f.message);
-        else
-            lines.push_back(": " + f.message);
-    }
+    for (const MapFileFinding& f : report.findings)
+        lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
+                        severityWord(f.severity) + " [" + f.rule + "] " + f.message);
     return lines;
+}
+
+// A finding expected at the first place of `anchor` in the file.
+struct Expected {
+    std::string anchor;
+    std::string text; // "severity [rule] message"
+};
+
+// Every place lies inside the file: a line it has, a column up to just after that line's end.
+void expectInsideTheFile(const MapFileReport& report, const std::string& content) {
+    const std::vector<std::string> lines = linesOf(content);
+    for (const MapFileFinding& f : report.findings) {
+        ASSERT_GE(f.line, 1) << f.message;
+        ASSERT_LE(size_t(f.line), std::max<size_t>(lines.size(), 1)) << f.message;
+        EXPECT_GE(f.column, 1) << f.message;
+        if (!lines.empty()) {
+            EXPECT_LE(size_t(f.column), lines[f.line - 1].size() + 1) << f.message;
+        }
+    }
 }
 
 } // namespace
 
-TEST(MapFileCheck, FindsWhatTheReaderPassesOver) {
-    const std::string clean = "\n\"Avatar1,Diam,Exit\"\n\"   ., StW1,   \"\n";
+TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
     struct Case {
         const char* label;
         std::string content;
-        std::vector<std::string> lines;
-    } cases[] = {
-        {"clean", withData(clean), {}},
-        {"short and missing rows",
-         withData("\n\"Exit,Diam\""),
-         {"1:3: rangée trop courte : 2 cases sur 3 (les autres sont vides)",
-          "2:1: 1 rangée absente (la carte a 2 rangées, les cases absentes sont vides)"}},
-        {"empty row",
-         withData("\n\"Exit,Diam,.\"\n\"\""),
-         {"2:1: rangée trop courte : 0 case sur 3 (les autres sont vides)"}},
-        {"extra cells and rows",
-         withData(clean + "\"., .\"\n\"\"\n"),
-         {"3:1: 2 rangées en trop (la carte a 2 rangées)"}},
-        {"extra cells",
-         withData("\n\"Exit,Diam,.,.\"\n\".,.,.,.,.\""),
-         {"1:4: 1 case en trop (la carte a 3 colonnes)",
-          "2:4: 2 cases en trop (la carte a 3 colonnes)"}},
-        {"unknown codes",
-         withData("\n\"Exit,diam,Diam\"\n\".,\xE9t\xE9\x1B,.\""),
-         {"1:2: code de case inconnu \"diam\"", "2:2: code de case inconnu \"\\xE9t\\xE9\\x1B\""}},
-        {"missing attributes",
-         mapFile("Width=\"3\" Height=\"2\"", "<Data>" + clean + "</Data>" + kGateway + kGoal),
-         {": attribut Name absent de <Map> (nom vide)",
-          ": attribut ReadOnly absent de <Map> (lu comme 0)"}},
-        {"numbers with trailing text",
-         mapFile("Name=\"n\" Width=\"3 cases\" Height=\"2\" ReadOnly=\"1x\"",
-                 "<Data>" + clean + "</Data>" + kGateway +
-                     "<Infos><Goals><Goal Gather=\"\"/></Goals></Infos>"),
-         {": attribut Width de <Map> : \"3 cases\" n'est pas un nombre entier (lu comme 3)",
-          ": attribut ReadOnly de <Map> : \"1x\" n'est pas un nombre entier (lu comme 1)",
-          ": attribut Gather de <Goal> : \"\" n'est pas un nombre entier (lu comme 0)"}},
-        {"no data",
-         mapFile(kSize, kGateway + kGoal),
-         {": élément <Data> absent : aucune case n'est donnée",
-          "remarque: 0 diamant pour un objectif de 1", "remarque: aucune sortie (Exit)"}},
-        {"no gateways",
-         mapFile(kSize, "<Data>" + clean + "</Data>" + kGoal),
-         {": élément <Gateways> absent : passage en (0, 0)"}},
-        {"gateway without quotes",
-         mapFile(kSize, "<Data>" + clean + "</Data><Gateways>0,0</Gateways>" + kGoal),
-         {": passage absent de <Gateways> : lu en (0, 0)"}},
-        {"gateway outside", // the avatar of `clean` stays the only one
-         mapFile(kSize, "<Data>" + clean + "</Data><Gateways>\"3,1\"</Gateways>" + kGoal),
-         {": passage (3, 1) hors de la carte : aucune case ne reçoit l'avatar"}},
-        {"gateway not numbers",
-         mapFile(kSize, "<Data>" + clean + "</Data><Gateways>\"2;1\"</Gateways>" + kGoal),
-         {": passage \"2;1\" : deux nombres séparés par une virgule attendus",
-          "remarque: aucune sortie (Exit)"}}, // read as (2, 0), the exit's cell,
-        {"no infos",
-         mapFile(kSize, "<Data>" + clean + "</Data>" + kGateway),
-         {": élément <Infos> absent (objectif de diamants 0)"}},
-        {"no goals",
-         mapFile(kSize, "<Data>" + clean + "</Data>" + kGateway + "<Infos/>"),
-         {": élément <Goals> absent de <Infos> (objectif de diamants 0)"}},
-        {"no goal",
-         mapFile(kSize, "<Data>" + clean + "</Data>" + kGateway + "<Infos><Goals/></Infos>"),
-         {": élément <Goal> absent de <Goals> (objectif de diamants 0)"}},
-        {"fewer diamonds than the goal, no exit",
-         mapFile(kSize, "<Data>\n\"Diam,Diam,.\"\n\".,.,.\"</Data>" + kGateway +
-                            "<Infos><Goals><Goal Gather=\"3\"/></Goals></Infos>"),
-         {"remarque: 2 diamants pour un objectif de 3", "remarque: aucune sortie (Exit)"}},
+        std::vector<Expected> findings;
     };
+    // clang-format off
+    const Case cases[] = {
+        {"clean", withData(kClean), {}},
+        {"white space atoi skips before numbers", mapFile("Name=\"n\" Width=\"\v3\" Height=\" \f2\" ReadOnly=\"\t1\"", "<Data>" + kClean + "</Data>" + kGateway + "<Infos><Goals><Goal Gather=\"\r\n\v1\"/></Goals></Infos>"), {}},
+        {"short and missing rows", withData("\n\"Exit,Diam\""), {
+            {"\"</Data>", "attention [rangee-courte] rangée 1, colonne 3 : rangée trop courte, 2 cases sur 3 (les autres sont vides)"},
+            {"</Data>", "attention [rangees-absentes] rangée 2 : 1 rangée absente (la carte a 2 rangées, les cases absentes sont vides)"}}},
+        {"empty row", withData("\n\"Exit,Diam,.\"\n\"\""), {
+            {"\"</Data>", "attention [rangee-courte] rangée 2, colonne 1 : rangée trop courte, 0 case sur 3 (les autres sont vides)"}}},
+        {"extra rows", withData(kClean + "\"., .\"\n\"\"\n"), {
+            {"\"., .\"", "erreur [rangees-en-trop] rangée 3 : 2 rangées en trop (la carte a 2 rangées)"}}},
+        {"extra cells", withData("\n\"Exit,Diam,.,M1\"\n\".,.,.,  M2,.\""), {
+            {"M1", "erreur [cases-en-trop] rangée 1, colonne 4 : 1 case en trop (la carte a 3 colonnes)"},
+            {"M2", "erreur [cases-en-trop] rangée 2, colonne 4 : 2 cases en trop (la carte a 3 colonnes)"}}},
+        {"unknown codes", withData("\n\"Exit,diam,Diam\"\n\".,\xE9t\xE9\x1B,.\""), {
+            {"diam,", "erreur [code-inconnu] rangée 1, colonne 2 : code de case inconnu \"diam\""},
+            {"\xE9t", "erreur [code-inconnu] rangée 2, colonne 2 : code de case inconnu \"\\xE9t\\xE9\\x1B\""}}},
+        {"a vertical tab written as such is white space to TinyXML", withData("\n\"Exit,Diam,\vStone\"\n\".,.,.\""), {}},
+        {"a vertical tab written as a reference is part of the code", withData("\n\"Exit,Diam,&#x0B;Stone\"\n\".,.,.\""), {
+            {"&#x0B;Stone", "erreur [code-inconnu] rangée 1, colonne 3 : code de case inconnu \"\\x0BStone\""}}},
+        {"missing attributes", mapFile("Width=\"3\" Height=\"2\"", "<Data>" + kClean + "</Data>" + kGateway + kGoal), {
+            {"<Map", "attention [nom-absent] attribut Name absent de <Map> (nom vide)"},
+            {"<Map", "attention [nombre-absent] attribut ReadOnly absent de <Map> (lu comme 0)"}}},
+        {"numbers with trailing text", mapFile("Name=\"n\" Width=\"3 cases\" Height=\"2\" ReadOnly=\"1x\"", "<Data>" + kClean + "</Data>" + kGateway + "<Infos><Goals><Goal Gather=\"\"/></Goals></Infos>"), {
+            {"Width=", "attention [nombre-invalide] attribut Width de <Map> : \"3 cases\" n'est pas un nombre entier (lu comme 3)"},
+            {"ReadOnly=", "attention [nombre-invalide] attribut ReadOnly de <Map> : \"1x\" n'est pas un nombre entier (lu comme 1)"},
+            {"Gather=", "attention [nombre-invalide] attribut Gather de <Goal> : \"\" n'est pas un nombre entier (lu comme 0)"}}},
+        {"goal cut to 16 bits", withData(kClean, kGateway, "<Infos><Goals><Goal Gather=\"70000\"/></Goals></Infos>"), {
+            {"Gather=", "erreur [nombre-coupe] attribut Gather de <Goal> : 70000 lu comme 4464 (nombre coupé à 16 bits)"},
+            {"Gather=", "remarque [diamants-insuffisants] 1 diamant pour un objectif de 4464"}}},
+        {"negative goal", withData(kClean, kGateway, "<Infos><Goals><Goal Gather=\"-1\"/></Goals></Infos>"), {
+            {"Gather=", "erreur [nombre-coupe] attribut Gather de <Goal> : -1 lu comme 65535 (nombre coupé à 16 bits)"},
+            {"Gather=", "remarque [diamants-insuffisants] 1 diamant pour un objectif de 65535"}}},
+        {"gateway column cut to 16 bits", withData(kClean, "<Gateways>\"65536,1\"</Gateways>"), {
+            {"65536", "erreur [nombre-coupe] passage : colonne 65536 lue comme 0 (nombre coupé à 16 bits)"}}},
+        {"gateway row cut to 16 bits", withData(kClean, "<Gateways>\"1,-32769\"</Gateways>"), {
+            {"\"1,-", "erreur [passage-hors-carte] passage (1, 32767) hors de la carte : aucune case ne reçoit l'avatar"},
+            {"-32769", "erreur [nombre-coupe] passage : rangée -32769 lue comme 32767 (nombre coupé à 16 bits)"}}},
+        {"read-only flag other than 0 or 1", mapFile("Name=\"n\" Width=\"3\" Height=\"2\" ReadOnly=\"2\"", "<Data>" + kClean + "</Data>" + kGateway + kGoal), {
+            {"ReadOnly=", "attention [lecture-seule] attribut ReadOnly de <Map> : 2 lu comme 1 (0 ou 1 attendu)"}}},
+        {"read-only flag beyond 32 bits", mapFile("Name=\"n\" Width=\"3\" Height=\"2\" ReadOnly=\"4294967296\"", "<Data>" + kClean + "</Data>" + kGateway + kGoal), {
+            {"ReadOnly=", "attention [lecture-seule] attribut ReadOnly de <Map> : 4294967296 lu comme 1 (0 ou 1 attendu)"}}},
+        {"no data", mapFile(kSize, kGateway + kGoal), {
+            {"<Map", "attention [data-absent] élément <Data> absent : aucune case n'est donnée"},
+            {"<Map", "remarque [sortie-absente] aucune sortie (Exit)"},
+            {"Gather=", "remarque [diamants-insuffisants] 0 diamant pour un objectif de 1"}}},
+        {"no gateways", mapFile(kSize, "<Data>" + kClean + "</Data>" + kGoal), {
+            {"<Map", "attention [passage-absent] élément <Gateways> absent : passage en (0, 0)"}}},
+        {"gateway without quotes", withData(kClean, "<Gateways>0,0</Gateways>"), {
+            {"<Gateways>", "attention [passage-absent] passage absent de <Gateways> : lu en (0, 0)"}}},
+        {"gateway outside", withData(kClean, "<Gateways>\"3,1\"</Gateways>"), {
+            {"\"3,1\"", "erreur [passage-hors-carte] passage (3, 1) hors de la carte : aucune case ne reçoit l'avatar"}}},
+        {"gateway without closing quote, read all the same", withData(kClean, "<Gateways>\"3,1</Gateways>"), {
+            {"\"3,1", "erreur [passage-hors-carte] passage (3, 1) hors de la carte : aucune case ne reçoit l'avatar"}}},
+        {"gateway not numbers", withData(kClean, "<Gateways>\"2;1\"</Gateways>"), {
+            {"\"2;1\"", "attention [passage-invalide] passage \"2;1\" : deux nombres séparés par une virgule attendus (lu en (2, 0))"},
+            {"<Data>", "remarque [sortie-absente] aucune sortie (Exit)"}}}, // read as (2, 0), the exit's cell
+        {"no infos", withData(kClean, kGateway, ""), {
+            {"<Map", "attention [objectif-absent] élément <Infos> absent (objectif de diamants 0)"}}},
+        {"no goals", withData(kClean, kGateway, "<Infos/>"), {
+            {"<Infos", "attention [objectif-absent] élément <Goals> absent de <Infos> (objectif de diamants 0)"}}},
+        {"no goal", withData(kClean, kGateway, "<Infos><Goals/></Infos>"), {
+            {"<Goals", "attention [objectif-absent] élément <Goal> absent de <Goals> (objectif de diamants 0)"}}},
+        {"fewer diamonds than the goal, no exit", withData("\n\"Diam,Diam,.\"\n\".,.,.\"", kGateway, "<Infos><Goals><Goal Gather=\"3\"/></Goals></Infos>"), {
+            {"<Data>", "remarque [sortie-absente] aucune sortie (Exit)"},
+            {"Gather=", "remarque [diamants-insuffisants] 2 diamants pour un objectif de 3"}}},
+    };
+    // clang-format on
     TempFolder folder;
     for (const Case& c : cases) {
+        SCOPED_TRACE(c.label);
+        std::vector<std::string> expected;
+        for (const Expected& e : c.findings)
+            expected.push_back(placeOf(c.content, e.anchor) + ": " + e.text);
         const std::string path = folder.write("m.xml", c.content);
-        EXPECT_EQ(described(checkMapFile(path)), c.lines) << c.label;
+        const MapFileReport report = checkMapFile(path);
+        EXPECT_TRUE(report.loaded);
+        EXPECT_EQ(described(report), expected);
+        expectInsideTheFile(report, c.content);
+        // The same bytes from memory give the same findings.
+        EXPECT_EQ(described(checkMapBytes(c.content, path)), expected);
+    }
+}
+
+// A cell's finding points where its code starts in the file, whatever stands before it:
+// tabs, CR LF line ends, a byte order mark, references, condensed blanks or a CDATA section.
+TEST(MapFileCheck, CellsArePlacedWhereTheirCodeIsWritten) {
+    const std::string tail =
+        "<Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>\n";
+    const std::string head = "<Map " + kSize + ">\n    <Data>";
+    // clang-format off
+    const struct {
+        const char* label;
+        std::string content;
+        std::vector<std::string> codes; // as written at each finding's place, in order
+    } forms[] = {
+        {"as the editor writes it", head + "\n\"Avatar1,   Nope,   Exit\"\n\"  Stone,      .,  Rien1\"\n</Data>\n" + tail, {"Nope", "Rien1"}},
+        {"tabs and blanks", head + "\n\t\"Avatar1,\t \tNope,Exit\"\n \t\"Stone, \t.,\t\tRien1 \"\n</Data>\n" + tail, {"Nope", "Rien1"}},
+        {"CR LF", replaceAll(head + "\n\"Avatar1,   Nope,   Exit\"\n\"  Stone,      .,  Rien1\"\n</Data>\n" + tail, "\n", "\r\n"), {"Nope", "Rien1"}},
+        {"byte order mark", "\xEF\xBB\xBF<Map " + kSize + "><Data>\"Nope,Diam,Exit\"\"Rien1\"</Data>" + tail, {"Nope", "Rien1", "\"</Data>"}},
+        {"references", head + "&#x0A;&quot;Avatar1,   Nope,   Exit&quot;&#x0A;&quot;Stone,.,Rien1&quot;&#x0A;</Data>\n" + tail, {"Nope", "Rien1"}},
+        {"a code written with references", head + "\n\"Avatar1,&#x4E;ope,Exit\"\n\"Stone,.,&#82;&#x69;en1\"\n</Data>\n" + tail, {"&#x4E;ope", "&#82;&#x69;en1"}},
+        {"an entity before the code", head + "\n\"Avatar1,&amp;Nope,Exit\"\n\"Stone,.,&bogus;Rien1\"\n</Data>\n" + tail, {"&amp;Nope", "bogus;Rien1"}},
+        {"CDATA", head + "<![CDATA[\n\"Avatar1,  Nope,Exit\"\n\t\"Stone,.,Rien1\"\n]]></Data>\n" + tail, {"Nope", "Rien1"}},
+        {"blank lines between rows", head + "\n\n\n\"Avatar1,Nope,Exit\"\n\n   \n\"Stone,.,Rien1\"\n\n</Data>\n" + tail, {"Nope", "Rien1"}},
+    };
+    // clang-format on
+    TempFolder folder;
+    for (const auto& form : forms) {
+        SCOPED_TRACE(form.label);
+        const MapFileReport report = checkMapFile(folder.write("m.xml", form.content));
+        ASSERT_EQ(report.findings.size(), form.codes.size()) << described(report).front();
+        const std::vector<std::string> lines = linesOf(form.content);
+        for (size_t i = 0; i < form.codes.size(); ++i) {
+            const MapFileFinding& finding = report.findings[i];
+            ASSERT_LE(size_t(finding.line), lines.size()) << finding.message;
+            EXPECT_EQ(lines[finding.line - 1].substr(finding.column - 1, form.codes[i].size()),
+                      form.codes[i])
+                << finding.message;
+        }
+        expectInsideTheFile(report, form.content);
     }
 }

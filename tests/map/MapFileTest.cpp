@@ -2,9 +2,8 @@
 #include "Map.h"
 #include "MapFileCheck.h"
 #include "MapFileErrors.h"
-#include "MapLoadError.h"
+#include "MapFileTexts.h"
 #include "MapFileWriter.h"
-#include "MapLimits.h"
 #include "TempFolder.h"
 #include "TextHelpers.h"
 
@@ -57,25 +56,6 @@ void expectExampleContent(const Map& map) {
     EXPECT_EQ(map.readOnly, 1);
 }
 
-std::string replaced(std::string text, const std::string& from, const std::string& to) {
-    for (size_t at = text.find(from); at != std::string::npos; at = text.find(from, at + to.size()))
-        text.replace(at, from.size(), to);
-    return text;
-}
-
-std::string mapFile(const std::string& attributes, const std::string& children) {
-    return "<Map " + attributes + ">" + children + "</Map>\n";
-}
-
-std::string loadError(Map& map, const std::string& path) {
-    try {
-        map.load(path);
-    } catch (const MapLoadError& error) {
-        return error.message;
-    }
-    return "(loaded)";
-}
-
 } // namespace
 
 TEST(MapFile, SavesTheExampleByteForByte) {
@@ -106,22 +86,20 @@ TEST(MapFile, SavesEdgeLayouts) {
 }
 
 TEST(MapFile, LoadsTheExampleInEveryAcceptedForm) {
-    const std::string referenced =
-        replaced(replaced(replaced(kExample, "<Data>\n", "<Data>&#x0A;"), "\"\n", "&quot;&#x0A;"),
-                 "\n\"", "&#x0A;&quot;");
+    const std::string referenced = replaceAll(
+        replaceAll(replaceAll(kExample, "<Data>\n", "<Data>&#x0A;"), "\"\n", "&quot;&#x0A;"),
+        "\n\"", "&#x0A;&quot;");
+    // clang-format off
     const std::pair<const char*, std::string> forms[] = {
         {"as written", kExample},
-        {"with references", replaced(replaced(kExample, "\"0,0\"", "&quot;0,0&quot;"),
-                                     "&#x0A;&quot;", "&#x0A;&quot;")},
+        {"with references", replaceAll(kExample, "\"0,0\"", "&quot;0,0&quot;")},
         {"data as references", referenced},
-        {"CR LF", replaced(kExample, "\n", "\r\n")},
-        {
-            "rows on one line",
-            replaced(kExample, "\"\n\"", "\"\""),
-        },
+        {"CR LF", replaceAll(kExample, "\n", "\r\n")},
+        {"rows on one line", replaceAll(kExample, "\"\n\"", "\"\"")},
         {"declaration", "<?xml version=\"1.0\" encoding=\"UTF-8\"?>\n" + kExample},
         {"byte order mark", "\xEF\xBB\xBF" + kExample},
     };
+    // clang-format on
     TempFolder folder;
     for (const auto& [label, content] : forms) {
         SCOPED_TRACE(label);
@@ -167,78 +145,6 @@ TEST(MapFile, ALoadDependsOnTheFileAlone) {
     expectExampleContent(larger);
 }
 
-TEST(MapFile, FilesThatCannotBeUsedLeaveTheMapUntouched) {
-    TempFolder folder;
-    const std::string deep = "<Map>" + [] {
-        std::string s;
-        for (int i = 0; i < 200000; ++i)
-            s += "<a>";
-        return s;
-    }();
-    const std::string manyAttributes = "<Map" + [] {
-        std::string s;
-        for (int i = 0; i < 300000; ++i)
-            s += " a" + std::to_string(i) + "=''";
-        return s;
-    }() + "/>";
-    // Markup that TinyXML reads as part of a character reference still nests.
-    const std::string hiddenClosings = [] {
-        std::string s = "<Map>";
-        for (int i = 0; i < 50000; ++i)
-            s += "<a>&#x</a>x41;";
-        return s;
-    }();
-    struct Case {
-        const char* label;
-        std::string content; // empty label content means "no file at all"
-        bool noMap;
-        bool tooLarge;
-    } cases[] = {
-        {"missing file", "", false, false},
-        {"empty", "", false, false},
-        {"blank", " \n\t\n", false, false},
-        {"binary", std::string("\x00\x01\x89PNG\xff\xfe", 8), false, false},
-        {"not xml", "Width=3 Height=2", false, false},
-        {"unclosed", "<Map Name=\"x\"><Data>", false, false},
-        {"declaration only", "<?xml version='1.0'?>", true, false},
-        {"other root", "<Level Width=\"2\"/>", true, false},
-        {"lower case", "<map Width=\"2\"/>", true, false},
-        {"comment named Map first", "<!--Map--><Map Width=\"2\"/>", true, false},
-        {"too wide", mapFile("Width=\"4097\" Height=\"1\"", ""), false, true},
-        {"too high", mapFile("Width=\"1\" Height=\"-1\"", ""), false, true},
-        {"deep nesting", deep, false, false},
-        {"many attributes", manyAttributes, false, false},
-        {"closings hidden in references", hiddenClosings, false, false},
-    };
-    for (const Case& c : cases) {
-        SCOPED_TRACE(c.label);
-        std::string path = std::string(c.label) == "missing file"
-                               ? folder.file("absent.xml")
-                               : folder.write("bad.xml", c.content);
-        Map map = exampleMap();
-        map.gatewayX = 1;
-        const std::string expected =
-            c.noMap ? "impossible de trouver <map ..> dans \"" + path + "\""
-            : c.tooLarge
-                ? "carte trop grande (4096 cases au plus en largeur et en hauteur) dans \"" + path +
-                      "\""
-                : "impossible d'ouvrir le fichier \"" + path + "\"";
-        EXPECT_EQ(loadError(map, path), expected);
-        // The checker says what the loader says, and nothing else.
-        const MapFileReport report = checkMapFile(path);
-        EXPECT_FALSE(report.loaded);
-        ASSERT_EQ(report.findings.size(), 1u);
-        EXPECT_EQ(report.findings[0].severity, MapFileFinding::kError);
-        EXPECT_EQ(report.findings[0].message, expected);
-        EXPECT_EQ(map.cells, exampleMap().cells);
-        EXPECT_EQ(map.name, "Sans Nom");
-        EXPECT_EQ(map.gatewayX, 1);
-    }
-    Map map;
-    EXPECT_EQ(loadError(map, folder.path()),
-              "impossible d'ouvrir le fichier \"" + folder.path() + "\"");
-}
-
 TEST(MapFile, IncompleteFilesLoadWithDefinedResults) {
     struct Case {
         const char* label;
@@ -247,60 +153,21 @@ TEST(MapFile, IncompleteFilesLoadWithDefinedResults) {
         int16_t gatewayX, gatewayY;
         uint16_t goal;
         std::vector<std::vector<int32_t>> cells; // [x][y]
-    } cases[] = {
+    };
+    // clang-format off
+    const Case cases[] = {
         {"no attributes, no children", "<Map/>", 0, 0, 0, 0, 0, {}},
         {"no name, no data", mapFile("Width=\"2\" Height=\"1\"", ""), 2, 1, 0, 0, 0, {{5}, {0}}},
-        {"gateway without quotes",
-         mapFile("Width=\"2\" Height=\"1\"", "<Gateways>1,0</Gateways>"),
-         2,
-         1,
-         0,
-         0,
-         0,
-         {{5}, {0}}},
-        {"gateway without comma",
-         mapFile("Width=\"2\" Height=\"2\"", "<Gateways>\"1\"</Gateways>"),
-         2,
-         2,
-         1,
-         0,
-         0,
-         {{0, 0}, {5, 0}}},
-        {"gateway outside",
-         mapFile("Width=\"2\" Height=\"1\"", "<Data>\"., .\"</Data><Gateways>\"7,-2\"</Gateways>"),
-         2,
-         1,
-         7,
-         -2,
-         0,
-         {{1}, {1}}},
-        {"extra rows and cells",
-         mapFile("Width=\"1\" Height=\"1\"",
-                 "<Data>\"Exit, Stone, M2\"\"StW1\"</Data><Gateways>\"9,9\"</Gateways>"
-                 "<Infos><Goals><Goal Gather=\"65537\"/></Goals></Infos>"),
-         1,
-         1,
-         9,
-         9,
-         1,
-         {{22}}},
-        {"no columns",
-         mapFile("Width=\"0\" Height=\"2\"", "<Data>\"\"\n\"\"</Data>"),
-         0,
-         2,
-         0,
-         0,
-         0,
-         {}},
-        {"quote left open",
-         mapFile("Width=\"2\" Height=\"1\"", "<Data>\"Stone, M1</Data>"),
-         2,
-         1,
-         0,
-         0,
-         0,
-         {{5}, {16}}},
+        {"gateway without quotes", mapFile("Width=\"2\" Height=\"1\"", "<Gateways>1,0</Gateways>"), 2, 1, 0, 0, 0, {{5}, {0}}},
+        {"gateway without comma", mapFile("Width=\"2\" Height=\"2\"", "<Gateways>\"1\"</Gateways>"), 2, 2, 1, 0, 0, {{0, 0}, {5, 0}}},
+        {"gateway without closing quote", mapFile("Width=\"2\" Height=\"2\"", "<Gateways>\"1,1</Gateways>"), 2, 2, 1, 1, 0, {{0, 0}, {0, 5}}},
+        {"gateway outside", mapFile("Width=\"2\" Height=\"1\"", "<Data>\"., .\"</Data><Gateways>\"7,-2\"</Gateways>"), 2, 1, 7, -2, 0, {{1}, {1}}},
+        {"gateway cut to 16 bits", mapFile("Width=\"2\" Height=\"1\"", "<Gateways>\"65537,0\"</Gateways>"), 2, 1, 1, 0, 0, {{0}, {5}}},
+        {"extra rows and cells", mapFile("Width=\"1\" Height=\"1\"", "<Data>\"Exit, Stone, M2\"\"StW1\"</Data><Gateways>\"9,9\"</Gateways><Infos><Goals><Goal Gather=\"65537\"/></Goals></Infos>"), 1, 1, 9, 9, 1, {{22}}},
+        {"no columns", mapFile("Width=\"0\" Height=\"2\"", "<Data>\"\"\n\"\"</Data>"), 0, 2, 0, 0, 0, {}},
+        {"quote left open", mapFile("Width=\"2\" Height=\"1\"", "<Data>\"Stone, M1</Data>"), 2, 1, 0, 0, 0, {{5}, {16}}},
     };
+    // clang-format on
     TempFolder folder;
     for (const Case& c : cases) {
         SCOPED_TRACE(c.label);

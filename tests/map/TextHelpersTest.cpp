@@ -1,6 +1,9 @@
 #include "TextHelpers.h"
 
+#include <cctype>
 #include <climits>
+#include <clocale>
+#include <cstdlib>
 #include <gtest/gtest.h>
 
 using Pieces = std::vector<std::string>;
@@ -77,4 +80,46 @@ TEST(TextHelpers, AtoiSaturatingNeverCuts) {
     for (const Case& c : cases)
         EXPECT_EQ(atoiSaturating(c.text), c.value) << c.text;
     EXPECT_EQ(atoiSaturating(nullptr), 0);
+}
+
+// One white space for every reading of numbers: the C library's, in the C locale.
+TEST(TextHelpers, WhiteSpaceIsWhatAtoiAndIsspaceSkip) {
+    ASSERT_NE(std::setlocale(LC_ALL, "C"), nullptr);
+    for (int byte = 1; byte < 256; ++byte) {
+        const char c = static_cast<char>(byte);
+        SCOPED_TRACE(byte);
+        const std::string text = std::string(1, c) + "7";
+        EXPECT_EQ(isWhiteSpace(c), std::isspace(byte) != 0);
+        const int read = std::atoi(text.c_str());
+        EXPECT_EQ(atoiWrapping(text.c_str()), read);
+        EXPECT_EQ(atoiSaturating(text.c_str()), read);
+        EXPECT_EQ(numberAsWritten(text.c_str()), read == 0 ? "" : text.substr(isWhiteSpace(c)));
+        EXPECT_EQ(isWholeNumber(text.c_str()), read != 0);
+        // Cell blanks are another idea: the four that trim strips around cells.
+        EXPECT_EQ(isCellBlank(c), c == ' ' || c == '\t' || c == '\n' || c == '\r');
+    }
+    EXPECT_EQ(trim("\v Stone \f"), "\v Stone \f");
+    EXPECT_EQ(atoiWrapping("\v\f 12"), 12);
+}
+
+TEST(TextHelpers, NumbersAsWrittenAndWholeNumbers) {
+    // clang-format off
+    const struct { const char* text; const char* written; bool whole; } cases[] = {
+        {"12", "12", true},
+        {" \v-007", "-007", true},
+        {"+3", "+3", true},
+        {"3 cases", "3", false},
+        {"12 ", "12", false},
+        {"", "", false},
+        {"-", "", false},
+        {"x1", "", false},
+        {"99999999999999999999", "99999999999999999999", true},
+    };
+    // clang-format on
+    for (const auto& c : cases) {
+        EXPECT_EQ(numberAsWritten(c.text), c.written) << c.text;
+        EXPECT_EQ(isWholeNumber(c.text), c.whole) << c.text;
+    }
+    EXPECT_EQ(numberAsWritten(nullptr), "");
+    EXPECT_FALSE(isWholeNumber(nullptr));
 }

@@ -50,3 +50,14 @@ TEST(XmlStructureCheck, StopsAtTheLimits) {
     std::string flat = repeat("<a b='1'/>", 100000);
     EXPECT_TRUE(xmlStructureIsSafe(flat.c_str(), flat.size()));
 }
+
+TEST(XmlStructureCheck, SaysWhereALimitWasPassed) {
+    XmlStructure measured;
+    const std::string deep = "<Map>\n" + repeat(" <a>", 200);
+    EXPECT_FALSE(xmlStructureIsSafe(deep.c_str(), deep.size(), &measured));
+    EXPECT_EQ(measured.limitPassedAt, deep.find("<a>") + 4 * (kMaxXmlDepth - 1))
+        << "the element one level too deep";
+    const std::string wide = "<a" + repeat(" b='1'", int(kMaxXmlAttributes)) + "  c='2'/>";
+    EXPECT_FALSE(xmlStructureIsSafe(wide.c_str(), wide.size(), &measured));
+    EXPECT_EQ(measured.limitPassedAt, wide.find("c='2'")) << "the attribute one too many";
+}

@@ -6,11 +6,19 @@
 #include <sstream>
 #include <stdexcept>
 
-TempFolder::TempFolder() {
+namespace {
+std::string systemTemporaryFolder() {
     const char* base = std::getenv("TMPDIR");
-    std::string pattern = std::string(base && *base ? base : "/tmp") + "/vortanel-test-XXXXXX";
+    return base && *base ? base : "/tmp";
+}
+} // namespace
+
+TempFolder::TempFolder() : TempFolder(systemTemporaryFolder()) {}
+
+TempFolder::TempFolder(const std::string& parent) {
+    std::string pattern = parent + "/vortanel-test-XXXXXX";
     if (mkdtemp(&pattern[0]) == nullptr)
-        throw std::runtime_error("cannot create a temporary folder");
+        throw std::runtime_error("cannot create a temporary folder in " + parent);
     path_ = pattern;
 }
 

@@ -7,15 +7,9 @@
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
-#include <memory>
 #include <unistd.h>
 
 namespace {
-
-struct SurfaceDeleter {
-    void operator()(SDL_Surface* s) const { SDL_FreeSurface(s); }
-};
-using Surface = std::unique_ptr<SDL_Surface, SurfaceDeleter>;
 
 class MapRendering : public ::testing::Test {
 protected:
@@ -27,8 +21,8 @@ protected:
     void expectLikeReference(Map& map, int32_t ox, int32_t oy, int width = 640, int height = 480) {
         offset = {ox, oy};
         editor.setMap(&map);
-        Surface rendered(createViewSurface(surfaceSide(width), surfaceSide(height)));
-        Surface expected(createViewSurface(surfaceSide(width), surfaceSide(height)));
+        UniqueSurface rendered(createViewSurface(surfaceSide(width), surfaceSide(height)));
+        UniqueSurface expected(createViewSurface(surfaceSide(width), surfaceSide(height)));
         editor.render(rendered.get(), width, height);
         referenceRender(editor, map, ox, oy, expected.get());
         EXPECT_TRUE(samePixels(rendered.get(), expected.get())) << "offset " << ox << ", " << oy;
@@ -52,7 +46,7 @@ TEST_F(MapRendering, LoadsEveryImageOfTheTable) {
 }
 
 TEST_F(MapRendering, WithoutAMapEverythingIsBlack) {
-    Surface target(createViewSurface(644, 484));
+    UniqueSurface target(createViewSurface(644, 484));
     SDL_FillRect(target.get(), nullptr, 0xFFFFFF);
     editor.render(target.get(), 640, 480);
     for (int y = 0; y < 484; y += 7)
@@ -64,7 +58,7 @@ TEST_F(MapRendering, OneCellMapAtTheCorner) {
     Map map = mixedMap(1, 1);
     map.cells[0][0] = 22;
     expectLikeReference(map, 0, 0);
-    Surface target(createViewSurface(644, 484));
+    UniqueSurface target(createViewSurface(644, 484));
     editor.render(target.get(), 640, 480);
     EXPECT_FALSE(isBlack(target.get(), 24, 24)) << "the cell";
     EXPECT_FALSE(isBlack(target.get(), 48 + 24, 24)) << "frame right";
@@ -76,14 +70,26 @@ TEST_F(MapRendering, OneCellMapAtTheCorner) {
 
 TEST_F(MapRendering, OffsetsPlaceTheMapAndItsFrame) {
     Map map = mixedMap(7, 5);
+    // clang-format off
     const std::pair<int32_t, int32_t> offsets[] = {
-        {0, 0},    {-100, -100}, {-1000, 0},   {0, -1000}, {5, 7},   {47, 48},
-        {-47, 13}, {200, 100},   {1000, 1000}, {-48, -48}, {-592, 0}};
+        {0, 0},
+        {-100, -100},
+        {-1000, 0},
+        {0, -1000},
+        {5, 7},
+        {47, 48},
+        {-47, 13},
+        {200, 100},
+        {1000, 1000},
+        {-48, -48},
+        {-592, 0},
+    };
+    // clang-format on
     for (auto [ox, oy] : offsets)
         expectLikeReference(map, ox, oy);
 
     offset = {-100, -100};
-    Surface target(createViewSurface(644, 484));
+    UniqueSurface target(createViewSurface(644, 484));
     editor.render(target.get(), 640, 480);
     EXPECT_TRUE(isBlack(target.get(), 51, 200)) << "left strip";
     EXPECT_TRUE(isBlack(target.get(), 200, 51)) << "top strip";
@@ -107,7 +113,7 @@ TEST_F(MapRendering, IndestructibleWallsLookAlike) {
     map.cells[0][0] = 20;
     map.cells[1][0] = 21;
     editor.setMap(&map);
-    Surface target(createViewSurface(644, 484));
+    UniqueSurface target(createViewSurface(644, 484));
     editor.render(target.get(), 640, 480);
     for (int y = 0; y < 48; ++y)
         ASSERT_EQ(std::memcmp(pixelAt(target.get(), 0, y), pixelAt(target.get(), 48, y), 48 * 3),
@@ -137,7 +143,7 @@ TEST_F(MapRendering, TheFarCornerOfTheLargestMapIsReachableAndDrawnRight) {
     // A small map placed at the same screen position is the reference: the last 14 x 10
     // cells and the frame.
     expectLikeReference(map, target, target);
-    Surface rendered(createViewSurface(644, 484));
+    UniqueSurface rendered(createViewSurface(644, 484));
     editor.render(rendered.get(), 640, 480);
     EXPECT_FALSE(isBlack(rendered.get(), 640 - 24, 480 - 24)) << "frame corner";
     EXPECT_FALSE(isBlack(rendered.get(), 640 - 48 - 24, 480 - 48 - 24)) << "last cell";
@@ -163,7 +169,7 @@ TEST(MapRenderingMedia, AMissingImageLeavesItsCellsBlack) {
     Map map = mixedMap(10, 8);
     map.cells[2][2] = 22;
     editor.setMap(&map);
-    Surface rendered(createViewSurface(644, 484)), expected(createViewSurface(644, 484));
+    UniqueSurface rendered(createViewSurface(644, 484)), expected(createViewSurface(644, 484));
     editor.render(rendered.get(), 640, 480);
     referenceRender(editor, map, 0, 0, expected.get());
     EXPECT_TRUE(samePixels(rendered.get(), expected.get()));
@@ -183,7 +189,7 @@ TEST(MapRenderingMedia, ImagesOfAnotherSizeAreDrawnOneByOne) {
     Map map = mixedMap(9, 9);
     map.cells[1][1] = 3;
     editor.setMap(&map);
-    Surface rendered(createViewSurface(644, 484)), expected(createViewSurface(644, 484));
+    UniqueSurface rendered(createViewSurface(644, 484)), expected(createViewSurface(644, 484));
     editor.render(rendered.get(), 640, 480);
     referenceRender(editor, map, -10, -20, expected.get());
     EXPECT_TRUE(samePixels(rendered.get(), expected.get()));
@@ -195,8 +201,8 @@ TEST_F(MapRendering, RendersAgainOnlyWhenThePictureCanChange) {
     Map map = mixedMap(40, 30);
     editor.setMap(&map);
     offset = {100, 50};
-    Surface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
-    Surface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    UniqueSurface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    UniqueSurface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
     auto expectCurrentPicture = [&] {
         editor.render(expected.get(), 640, 480);
         EXPECT_TRUE(samePixels(target.get(), expected.get()));
@@ -205,23 +211,20 @@ TEST_F(MapRendering, RendersAgainOnlyWhenThePictureCanChange) {
     expectCurrentPicture();
     EXPECT_FALSE(editor.renderIfChanged(target.get(), 640, 480));
 
+    Map otherMap = mixedMap(40, 30);
     struct Change {
         const char* what;
         std::function<void()> apply;
         bool redraws;
     } changes[] = {
+        // clang-format off
         {"a visible cell", [&] { map.cells[5][4] = kExitCell; }, true},
         {"a cell far off the view", [&] { map.cells[39][29] = kExitCell; }, false},
         {"the view offset", [&] { offset.x += 1; }, true},
         {"the map's size", [&] { map.resize(20, 30); }, true},
-        {"the edited map",
-         [&] {
-             static Map other = mixedMap(40, 30);
-             CaptureStdout quiet;
-             editor.setMap(&other);
-         },
-         true},
+        {"the edited map", [&] { CaptureStdout quiet; editor.setMap(&otherMap); }, true},
         {"the target's content, forgotten", [&] { editor.forgetRenderedFrame(); }, true},
+        // clang-format on
     };
     for (const Change& change : changes) {
         change.apply();
@@ -229,7 +232,7 @@ TEST_F(MapRendering, RendersAgainOnlyWhenThePictureCanChange) {
         expectCurrentPicture();
     }
     EXPECT_TRUE(editor.renderIfChanged(target.get(), 600, 480)) << "a narrower panel";
-    Surface other(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    UniqueSurface other(createViewSurface(surfaceSide(640), surfaceSide(480)));
     EXPECT_TRUE(editor.renderIfChanged(other.get(), 640, 480)) << "another target";
 }
 
@@ -238,10 +241,19 @@ TEST_F(MapRendering, RendersAgainOnlyWhenThePictureCanChange) {
 TEST_F(MapRendering, RedrawsFarOffTheMapLikeAFullRender) {
     Map map = mixedMap(40, 30);
     editor.setMap(&map);
-    Surface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
-    Surface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
-    const ViewOffset offsets[] = {{0, 100000},      {0, -100000}, {100000, 0},   {-100000, 0},
-                                  {100000, 100000}, {-5000, 200}, {200, 40 * 48}};
+    UniqueSurface target(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    UniqueSurface expected(createViewSurface(surfaceSide(640), surfaceSide(480)));
+    // clang-format off
+    const ViewOffset offsets[] = {
+        {0, 100000},
+        {0, -100000},
+        {100000, 0},
+        {-100000, 0},
+        {100000, 100000},
+        {-5000, 200},
+        {200, 40 * 48},
+    };
+    // clang-format on
     for (const ViewOffset& at : offsets) {
         offset = at;
         editor.forgetRenderedFrame();

@@ -3,6 +3,7 @@
 
 #include "Map.h"
 #include "MapEditor.h"
+#include "SurfacePixels.h"
 #include "ViewSurface.h"
 
 #include <SDL.h>
@@ -31,10 +32,6 @@ inline void referenceRender(const MapEditor& editor, const Map& map, int32_t ox,
 inline bool samePixels(const SDL_Surface* a, const SDL_Surface* b) {
     return a->w == b->w && a->h == b->h && a->pitch == b->pitch &&
            std::memcmp(a->pixels, b->pixels, size_t(a->pitch) * a->h) == 0;
-}
-
-inline const uint8_t* pixelAt(const SDL_Surface* s, int x, int y) {
-    return static_cast<const uint8_t*>(s->pixels) + y * s->pitch + x * s->format->BytesPerPixel;
 }
 
 inline bool isBlack(const SDL_Surface* s, int x, int y) {

@@ -1,0 +1,98 @@
+#include "FileReading.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+
+// Closes the descriptor on every way out, exceptions included.
+class OpenFile {
+public:
+    explicit OpenFile(int fd) : fd_(fd) {}
+    ~OpenFile() {
+        if (fd_ >= 0)
+            ::close(fd_);
+    }
+    OpenFile(const OpenFile&) = delete;
+    OpenFile& operator=(const OpenFile&) = delete;
+    int fd() const { return fd_; }
+
+private:
+    int fd_;
+};
+
+// Why `path` cannot be opened: a socket, say, cannot be opened at all, and its type says more
+// than the error.
+FileReadResult cannotOpen(const std::string& path, int error) {
+    FileReadResult result;
+    struct stat info;
+    if (error != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
+        result.problem = ReadProblem::kNotRegular;
+        result.type = info.st_mode & S_IFMT;
+        return result;
+    }
+    result.problem = ReadProblem::kCannotOpen;
+    result.error = error;
+    result.danglingLink =
+        error == ENOENT && ::lstat(path.c_str(), &info) == 0 && S_ISLNK(info.st_mode);
+    return result;
+}
+
+} // namespace
+
+FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+    // Without O_NONBLOCK, opening a pipe for reading waits for a writer.
+    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (file.fd() < 0)
+        return cannotOpen(path, errno);
+    FileReadResult result;
+    struct stat info;
+    if (::fstat(file.fd(), &info) != 0) {
+        result.problem = ReadProblem::kCannotRead;
+        result.error = errno;
+        return result;
+    }
+    if (!S_ISREG(info.st_mode)) {
+        result.problem = ReadProblem::kNotRegular;
+        result.type = info.st_mode & S_IFMT;
+        return result;
+    }
+    const uint64_t size = static_cast<uint64_t>(info.st_size);
+    if (size > maxBytes) {
+        result.problem = ReadProblem::kTooLarge;
+        result.size = size;
+        return result;
+    }
+    // Read to the end rather than to the size the file had: it may change meanwhile, and
+    // some file systems give no size. One byte more than expected shows the end at once.
+    bytes.resize(static_cast<size_t>(size) + 1);
+    size_t done = 0;
+    for (;;) {
+        if (done == bytes.size()) {
+            if (done > maxBytes) {
+                result.problem = ReadProblem::kTooLarge;
+                result.size = done;
+                bytes.clear();
+                return result;
+            }
+            bytes.resize(static_cast<size_t>(std::min<uint64_t>(2 * uint64_t(done), maxBytes + 1)));
+        }
+        const ssize_t n = ::read(file.fd(), &bytes[done], bytes.size() - done);
+        if (n < 0 && errno == EINTR)
+            continue;
+        if (n < 0) {
+            result.problem = ReadProblem::kCannotRead;
+            result.error = errno;
+            bytes.clear();
+            return result;
+        }
+        if (n == 0)
+            break;
+        done += static_cast<size_t>(n);
+    }
+    bytes.resize(done);
+    return result;
+}

@@ -1,0 +1,31 @@
+// Whole-file reading, on POSIX.
+#pragma once
+
+#include <cstdint>
+#include <string>
+#include <sys/types.h>
+
+// Why a file could not be read whole.
+enum class ReadProblem {
+    kNone,
+    kCannotOpen, // open failed: `error` says why
+    kNotRegular, // a folder, a pipe, a device or a socket: `type` says which
+    kTooLarge,   // over the cap: `size` is what it holds, and nothing was read
+    kCannotRead, // read failed: `error` says why
+};
+
+struct FileReadResult {
+    ReadProblem problem = ReadProblem::kNone;
+    int error = 0;     // the errno, for kCannotOpen and kCannotRead
+    mode_t type = 0;   // the file's type bits (S_IFMT), for kNotRegular
+    uint64_t size = 0; // the file's size, for kTooLarge
+    // For kCannotOpen with ENOENT: the path is a symbolic link whose target does not exist.
+    bool danglingLink = false;
+    explicit operator bool() const { return problem == ReadProblem::kNone; }
+};
+
+// Reads a regular file whole into `bytes`, up to `maxBytes`. Never waits: a pipe or a device
+// is refused from its type, without a byte read, and so is a file whose size is over the cap.
+// A file that grows past the cap while it is read is refused too. Throws std::bad_alloc when
+// the memory for its bytes cannot be had.
+FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint64_t maxBytes);

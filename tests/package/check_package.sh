@@ -1,0 +1,107 @@
+#!/usr/bin/env bash
+# The Debian package, built from the files git tracks as a clean clone has them: lintian finds
+# nothing at its default level, the desktop entry and the AppStream file pass their
+# validators, the manual pages render without warnings, and the programs extracted from the
+# .deb into a temporary root work there: vortanel-map gives the package's version, checks and
+# draws a map with the installed images, and the editor started as the desktop entry says
+# loads its images.
+# Usage: check_package.sh <source folder> <folder for the package>
+set -euo pipefail
+source=$(realpath "$1")
+folder=$2
+skip() { echo "skipped: $*"; exit 77; }
+fail() { echo "FAIL: $*" >&2; exit 1; }
+for tool in dpkg-buildpackage dh lintian desktop-file-validate appstreamcli man git xvfb-run \
+  xdotool import compare identify; do
+  command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps.sh installs it)"
+done
+git -C "$source" rev-parse --is-inside-work-tree >/dev/null 2>&1 ||
+  skip "$source is not a git checkout: the package is made of the files git tracks"
+missing=$(cd "$source" && dpkg-checkbuilddeps 2>&1) ||
+  skip "build dependencies missing (scripts/install-deps.sh installs them): $missing"
+
+root=$(mktemp -d)
+work=$(mktemp -d)
+trap 'rm -rf "$root" "$work"' EXIT
+
+echo "== build the package"
+version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
+mkdir -p "$folder"
+"$source/scripts/package.sh" "$folder" >"$work/build.log" 2>&1 ||
+  { tail -40 "$work/build.log" >&2; fail "the package does not build (log above)"; }
+deb=$folder/vortanel-editor_${version}_$(dpkg --print-architecture).deb
+[ -f "$deb" ] || fail "no $deb"
+echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
+echo "Depends: $(dpkg-deb -f "$deb" Depends)"
+[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the changelog's"
+
+echo "== lintian"
+# Runs lintian on $1 and fails on any error or warning.
+lint() {
+  local status=0
+  lintian --fail-on error,warning "$1" >"$work/lintian.txt" 2>&1 || status=$?
+  grep -v "^running with root privileges" "$work/lintian.txt" || true
+  [ $status -eq 0 ] || fail "lintian reports errors or warnings for $(basename "$1")"
+}
+lint "${deb%.deb}.changes"
+# The source package too, made from the same files, for what lintian checks in debian/.
+unpacked=$work/source/vortanel-editor-$version
+mkdir -p "$unpacked"
+(cd "$source" && git ls-files -z | tar --null -T - -cf -) | tar -xf - -C "$unpacked"
+(cd "$work/source" && dpkg-source -b "$(basename "$unpacked")" >/dev/null) || fail "dpkg-source"
+lint "$work/source/vortanel-editor_$version.dsc"
+echo "lintian: nothing to report"
+
+echo "== extracted package"
+dpkg-deb -x "$deb" "$root"
+entry=$root/usr/share/applications/vortanel-editor.desktop
+desktop-file-validate "$entry" >"$work/desktop.txt" 2>&1 || { cat "$work/desktop.txt"; fail "desktop-file-validate"; }
+! grep -E "(error|warning):" "$work/desktop.txt" || fail "desktop-file-validate complains"
+appstreamcli validate --no-net "$root/usr/share/metainfo/io.github.vortanel.Editor.metainfo.xml" ||
+  fail "appstreamcli validate"
+grep -qx "Icon=vortanel-editor" "$entry" || fail "the entry does not name the themed icon"
+for size in 48 128 256; do
+  icon=$root/usr/share/icons/hicolor/${size}x$size/apps/vortanel-editor.png
+  [ "$(identify -format %wx%h "$icon")" = "${size}x$size" ] || fail "no $size-pixel icon"
+done
+# The installed images are the source's, all of them.
+installed_images=$root/usr/share/vortanel-editor/medias/cases
+diff -r "$source/medias/cases" "$installed_images" || fail "the installed images differ from the source's"
+
+for page in man1/vortanel-map.1 man6/vortanel-editor.6; do
+  file=$root/usr/share/man/$page.gz
+  LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$work/page.txt" 2>"$work/warnings.txt" ||
+    fail "man cannot render $page"
+  [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt" >&2; fail "man warns about $page"; }
+  grep -q "^NOM" "$work/page.txt" || fail "$page has no NOM section"
+  echo "$page: $(wc -l <"$work/page.txt") lines, no warning"
+  cp "$work/page.txt" "$work/$(basename "$page").txt"
+done
+
+echo "== vortanel-map from the extracted package"
+tool=$root/usr/bin/vortanel-map
+[ "$("$tool" --version)" = "vortanel-map $version" ] ||
+  fail "vortanel-map --version prints \"$("$tool" --version)\", the package is $version"
+# Every option that the help names, general or per command, is in the manual page.
+help=$("$tool" --help; "$tool" check --help 2>/dev/null || true; "$tool" render --help 2>/dev/null || true)
+for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
+  grep -q -- "$option" "$work/vortanel-map.1.txt" || fail "the manual page does not name $option"
+done
+cd "$work" # no medias/ here: the images must come from the installed folder
+"$tool" check "$source/tests/data/example.xml" >check.txt || { cat check.txt; fail "check"; }
+grep -q "1 fichier, 0 constat" check.txt || { cat check.txt; fail "check's count"; }
+"$tool" render "$source/tests/data/example.xml" installed.png --cell 8 || fail "render"
+[ "$(identify -format %wx%h installed.png)" = "40x32" ] || fail "the picture's size"
+"$tool" render "$source/tests/data/example.xml" source.png --cell 8 --images "$source/medias/cases" ||
+  fail "render with the source's images"
+cmp -s installed.png source.png || fail "the picture differs from one drawn with the source's images"
+echo "check and render: passed"
+
+echo "== the editor started as its desktop entry says"
+program=$(sed -n 's/^Exec=//p' "$entry")
+start_folder=$(sed -n 's/^Path=//p' "$entry")
+[[ "$program" == /* && "$start_folder" == /* ]] || fail "Exec and Path are not absolute paths"
+HOME=$work "$source/tests/support/on_virtual_display.sh" \
+  "$source/tests/package/start_installed_editor.sh" "$root$start_folder" "$root$program" "$source/medias/cases" ||
+  fail "the installed editor"
+echo "package: passed"
