@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include "MapFileReader.h"
 #include "PrintableText.h"
 #include "StandardStreams.h"
 #include "ToolInfo.h"
@@ -17,12 +18,12 @@ MapFileReport unloadable(const char* rule, std::string message) {
 
 MapFileReport checkStandardInput() {
     std::string bytes;
-    const int error = readAll(STDIN_FILENO, bytes, kMaxStandardInputBytes);
+    const int error = readAll(STDIN_FILENO, bytes, kMaxMapFileBytes);
     if (error != 0)
         return unloadable(error == ENOMEM ? "memoire-insuffisante" : "erreur-systeme",
                           "lecture de l'entrée standard impossible : " +
                               streamFailureReason(error));
-    // Over the limit, the bytes read so far are enough for the reader to refuse the input.
+    // Over the reader's cap, the bytes read so far are enough for it to refuse the input.
     return checkMapBytes(std::move(bytes), "-");
 }
 

@@ -3,6 +3,7 @@
 #include "FileBytes.h"
 #include "Map.h"
 #include "MapFileErrors.h"
+#include "MapFileReader.h"
 #include "MapLoadError.h"
 #include "MapPicture.h"
 #include "PngEncoder.h"
@@ -47,7 +48,7 @@ bool loadMap(const std::string& file, Map& map, std::ostream& errors) {
     try {
         if (file == "-") {
             std::string bytes;
-            const int error = readAll(STDIN_FILENO, bytes, kMaxStandardInputBytes);
+            const int error = readAll(STDIN_FILENO, bytes, kMaxMapFileBytes);
             if (error != 0) {
                 errors << kToolName << ": lecture de l'entrée standard impossible : "
                        << streamFailureReason(error) << '\n';

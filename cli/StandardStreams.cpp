@@ -5,6 +5,7 @@
 #include <algorithm>
 #include <cerrno>
 #include <new>
+#include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
@@ -72,6 +73,10 @@ int writeAll(int descriptor, const char* bytes, size_t count) {
 
 int readAll(int descriptor, std::string& bytes, size_t limit) {
     try {
+        // A redirected file tells its size: one allocation instead of a doubling buffer.
+        struct stat info;
+        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+            bytes.reserve(std::min(size_t(info.st_size), limit) + 1);
         char chunk[64 * 1024];
         while (bytes.size() <= limit) {
             const size_t wanted = std::min(sizeof chunk, limit + 1 - bytes.size());

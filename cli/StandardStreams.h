@@ -36,9 +36,6 @@ private:
 // Returns 0, or the errno of the write that failed.
 int writeAll(int descriptor, const char* bytes, size_t count);
 
-// The most bytes a map read from standard input may have.
-constexpr size_t kMaxStandardInputBytes = size_t(256) << 20;
-
 // Reads `descriptor` to its end into `bytes`, but no more than `limit` bytes: returns 0, or
 // the errno of the read that failed (ENOMEM when memory ran out). Stops after `limit` + 1
 // bytes, so that a caller can tell an input over its limit without reading it all.

@@ -458,6 +458,24 @@ TEST(CheckReport, NamesArePrintedEscaped) {
     }
 }
 
+// Standard input that never ends, with too little memory to hold it, is one file that cannot
+// be loaded, told as such; the next file is still checked.
+TEST(CheckReport, EndlessStandardInputIsToldAndTheNextFileChecked) {
+    Fixture f;
+    const std::string limited = "ulimit -v 400000 &&"; // 400 MB of address space
+    if (runTool("--version", f.folder, "", limited).status != 0)
+        GTEST_SKIP() << "the program does not start with its address space limited "
+                        "(a sanitizer build reserves terabytes)";
+    const ToolRun run = runTool("check - lignes.xml </dev/zero", f.folder, "", limited);
+    EXPECT_EQ(run.status, 2) << run.errors;
+    const std::vector<std::string> lines = linesOf(run.out);
+    ASSERT_GE(lines.size(), 2u) << run.out;
+    EXPECT_EQ(lines[0], "-:1:1: erreur: lecture de l'entrée standard impossible : mémoire "
+                        "insuffisante [memoire-insuffisante]");
+    EXPECT_NE(run.out.find("lignes.xml:3:4: "), std::string::npos) << run.out;
+    EXPECT_NE(run.out.find("vortanel-map: 2 fichiers"), std::string::npos) << run.out;
+}
+
 // A report that cannot be written fails with status 2 and says why on standard error.
 TEST(CheckReport, FailedWritesGiveStatusTwoAndAReason) {
     if (access("/dev/full", W_OK) != 0)

@@ -12,12 +12,13 @@ std::string shellQuoted(const std::string& text) {
 }
 
 ToolRun runTool(const std::string& arguments, const TempFolder& folder,
-                const std::string& outputRedirection) {
+                const std::string& outputRedirection, const std::string& before) {
     // Captured beside the folder, so that the folder holds only what the test put there.
     const std::string out = folder.path() + ".stdout", errors = folder.path() + ".stderr";
     const std::string command =
-        "cd " + shellQuoted(folder.path()) + " && " + shellQuoted(TOOL_PROGRAM) + " " + arguments +
-        " " + (outputRedirection.empty() ? ">" + shellQuoted(out) : outputRedirection) + " 2>" +
+        "cd " + shellQuoted(folder.path()) + " && " + before + " " + shellQuoted(TOOL_PROGRAM) +
+        " " + arguments + " " +
+        (outputRedirection.empty() ? ">" + shellQuoted(out) : outputRedirection) + " 2>" +
         shellQuoted(errors);
     const int raw = std::system(command.c_str());
     ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(errors)};
