@@ -126,6 +126,9 @@ TEST(VortanelMap, PicturesAreTheEditorsPixels) {
     TempFolder folder;
     Map map = mixedMap(9, 7);
     ASSERT_TRUE(map.save(folder.file("carte.xml")));
+    // A "Diam" loads as a diamond of random colour: draw them as the program does, from the C
+    // library's generator as a fresh process has it (seeded with 1), whatever ran before.
+    std::srand(1);
     map.load(folder.file("carte.xml")); // the gateway's avatar, as the program reads it
     ASSERT_EQ(runTool("render carte.xml grande.png --images '" + kImages + "'", folder).status, 0);
     ASSERT_EQ(
