@@ -5,6 +5,7 @@
 #include "StandardStreams.h"
 #include "ToolInfo.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <unistd.h>
