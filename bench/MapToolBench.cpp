@@ -1,22 +1,36 @@
-// vortanel-map's speed: check against the editor's load of the same 1000 x 1000 file, and
-// render of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size.
+// vortanel-map's speed: check against the editor's load of the same 1000 x 1000 file, render
+// of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size, and the
+// JSON report against the default lines for a 1000 x 1000 map whose every cell is a finding.
 #include "CaptureStdout.h"
+#include "CheckCommand.h"
 #include "MapFileCheck.h"
 #include "MapPicture.h"
 #include "PngEncoder.h"
 #include "RatioReporter.h"
 #include "RenderCommand.h"
+#include "StandardStreams.h"
 #include "TempFolder.h"
 #include "TestMaps.h"
 #include "TileImages.h"
 
+#include <algorithm>
+#include <fcntl.h>
+#include <fstream>
 #include <sstream>
+#include <time.h>
+#include <unistd.h>
 
 namespace {
 
 const std::string kImages = std::string(SOURCE_DIR) + "/" + kMediaFolder;
-std::string bigFile, renderFile, pictureFile;
+std::string bigFile, renderFile, pictureFile, findingsFile;
 std::vector<std::vector<uint8_t>> pictureRows; // the 300 x 300 map's picture at 8 pixels
+
+double processSeconds() {
+    timespec now;
+    clock_gettime(CLOCK_PROCESS_CPUTIME_ID, &now);
+    return double(now.tv_sec) + double(now.tv_nsec) * 1e-9;
+}
 
 void LoadBig(benchmark::State& state) {
     for (auto _ : state) {
@@ -43,17 +57,89 @@ void EncodePng(benchmark::State& state) {
 }
 
 void RenderCommand(benchmark::State& state) {
-    RenderRequest request{renderFile, pictureFile, 8, kImages};
+    RenderRequest request{renderFile, pictureFile, 8, 0, kImages};
     std::ostringstream errors;
     for (auto _ : state)
         if (renderMap(request, errors) != 0)
             state.SkipWithError(errors.str().c_str());
 }
 
+// The whole check command, every finding printed, to /dev/null through the program's own
+// output buffer; the process's CPU time it took.
+double checkReportSeconds(ReportFormat format) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    CheckOptions options;
+    options.files = {findingsFile};
+    options.format = format;
+    options.maxFindings = 0;
+    std::ostringstream errors;
+    const double start = processSeconds();
+    int status = 0;
+    {
+        DescriptorBuffer buffer(devNull);
+        std::ostream out(&buffer);
+        status = checkMaps(options, out, errors);
+    }
+    const double seconds = processSeconds() - start;
+    close(devNull);
+    return status == 1 ? seconds : -1;
+}
+
+// The default lines and the JSON report are timed in turns, five times each, and each keeps
+// its best CPU time: these machines are shared with other work, where wall-clock time, and
+// even CPU time in a burst of load, mostly measure the neighbours.
+struct ReportTimes {
+    double text = 1e9, json = 1e9;
+    ReportTimes() {
+        for (int turn = 0; turn < 5; ++turn) {
+            text = std::min(text, checkReportSeconds(ReportFormat::kText));
+            json = std::min(json, checkReportSeconds(ReportFormat::kJson));
+        }
+    }
+};
+
+const ReportTimes& reportTimes() {
+    static const ReportTimes times;
+    return times;
+}
+
+void reportTime(benchmark::State& state, double seconds) {
+    for (auto _ : state) {
+        if (seconds < 0)
+            state.SkipWithError("the map should have findings");
+        state.SetIterationTime(seconds);
+    }
+}
+
+void CheckReportText(benchmark::State& state) {
+    reportTime(state, reportTimes().text);
+}
+
+void CheckReportJson(benchmark::State& state) {
+    reportTime(state, reportTimes().json);
+}
+
+// 1000 x 1000 cells, each an unknown code: a million findings.
+bool writeFindingsFile(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "<Map Name=\"n\" Width=\"1000\" Height=\"1000\" ReadOnly=\"1\">\n    <Data>";
+    for (int row = 0; row < 1000; ++row) {
+        out << '"';
+        for (int cell = 0; cell < 1000; ++cell)
+            out << (cell == 0 ? "Nope" : ",Nope");
+        out << "\"\n";
+    }
+    out << "</Data>\n    <Gateways>\"0,0\"</Gateways>\n    <Infos><Goals><Goal Gather=\"0\"/>"
+           "</Goals></Infos>\n</Map>\n";
+    return bool(out.flush());
+}
+
 BENCHMARK(LoadBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -62,8 +148,10 @@ int main(int argc, char** argv) {
     bigFile = files.file("big.xml");
     renderFile = files.file("render.xml");
     pictureFile = files.file("render.png");
+    findingsFile = files.file("findings.xml");
     Map forPicture = mixedMap(300, 300);
-    if (!mixedMap(1000, 1000).save(bigFile) || !forPicture.save(renderFile))
+    if (!mixedMap(1000, 1000).save(bigFile) || !forPicture.save(renderFile) ||
+        !writeFindingsFile(findingsFile))
         return 1;
     {
         CaptureStdout quiet; // loading the images writes trace lines
@@ -80,6 +168,8 @@ int main(int argc, char** argv) {
             {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
             {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416",
              1.5},
+            {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",
+             "check --format=json / default, 1e6 findings", 1.2},
         });
     return met ? 0 : 2;
 }

@@ -3,13 +3,20 @@
 #include "FileBytes.h"
 #include "Map.h"
 #include "MapFileErrors.h"
+#include "MapFileReader.h"
 #include "MapLoadError.h"
 #include "MapPicture.h"
 #include "PngEncoder.h"
+#include "PrintableText.h"
+#include "RenderTarget.h"
+#include "StandardStreams.h"
 #include "TileImages.h"
+#include "ToolInfo.h"
 
 #include <algorithm>
+#include <array>
 #include <climits>
+#include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -20,12 +27,118 @@ bool isFolder(const std::string& path) {
     return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
 }
 
-// The first image of the tile table that the folder does not give, or "" when none is missing.
-std::string missingImage(const MapEditor& editor) {
-    for (int value = 0; value < kCellValueCount; ++value)
-        if (!tileFileName(value).empty() && editor.tiles[value] == nullptr)
+// The first image that the map needs (its cells' and its frame's) and the folder does not
+// give, or "" when none is missing. Images of values the map does not hold are not needed.
+std::string missingImage(const MapEditor& editor, const Map& map) {
+    std::array<bool, kCellValueCount> used{};
+    used[MapEditor::kFrameCell] = true;
+    for (const Map::Column& column : map.cells)
+        for (int32_t value : column)
+            if (value >= 0 && value < kCellValueCount)
+                used[value] = true;
+    // The empty cell is drawn black, without its image.
+    for (int value = kEmptyCell + 1; value < kCellValueCount; ++value)
+        if (used[value] && !tileFileName(value).empty() && editor.tiles[value] == nullptr)
             return tileFileName(value);
     return "";
+}
+
+// Loads the map; on failure tells why, as check does, and returns false.
+bool loadMap(const std::string& file, Map& map, std::ostream& errors) {
+    try {
+        if (file == "-") {
+            std::string bytes;
+            const int error = readAll(STDIN_FILENO, bytes, kMaxMapFileBytes);
+            if (error != 0) {
+                errors << kToolName << ": lecture de l'entrée standard impossible : "
+                       << streamFailureReason(error) << '\n';
+                return false;
+            }
+            map.loadBytes(std::move(bytes), file);
+        } else {
+            map.load(file);
+        }
+        return true;
+    } catch (const MapLoadError& error) {
+        errors << printableName(file) << ':' << std::max(error.line, 1L) << ':'
+               << std::max(error.column, 1L) << ": erreur: "
+               << printableMessage(error.cause.empty() ? error.message : error.cause) << '\n';
+    } catch (const std::bad_alloc&) {
+        errors << printableName(file) << ":1:1: erreur: mémoire insuffisante pour lire la carte\n";
+    }
+    return false;
+}
+
+// The cell size for the request, or 0 when the picture cannot be made (`errors` says why).
+int cellSizeFor(const RenderRequest& request, const Map& map, std::ostream& errors) {
+    const long side = std::max(map.width, map.height) + 2L; // the frame's cells included
+    if (request.pictureSize > 0) {
+        const long fitting = std::min<long>(kTileSize, request.pictureSize / side);
+        if (fitting < 1)
+            errors << kToolName << ": --size " << request.pictureSize
+                   << " : trop petit pour cette carte de " << map.width << " x " << map.height
+                   << " cases (avec son cadre, " << side << " pixels au moins, un par case)\n";
+        return int(std::max(fitting, 0L));
+    }
+    if (side * request.cellSize > kMaxPictureSide) {
+        errors << kToolName << ": image trop grande (" << (map.width + 2L) * request.cellSize
+               << " x " << (map.height + 2L) * request.cellSize << " pixels, " << kMaxPictureSide
+               << " au plus de côté) : --cell " << kMaxPictureSide / side
+               << " au plus pour cette carte\n";
+        return 0;
+    }
+    return request.cellSize;
+}
+
+int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
+    const int cellSize = cellSizeFor(request, map, errors);
+    if (cellSize == 0)
+        return 1;
+    std::string folder = request.imageFolder.empty() ? defaultImageFolder() : request.imageFolder;
+    if (folder.back() != '/')
+        folder += '/';
+    ViewOffset offset;
+    MapEditor editor(&offset, folder);
+    const std::string missing = missingImage(editor, map);
+    if (!missing.empty()) {
+        errors << kToolName << ": image introuvable ou illisible : \""
+               << printableName(folder + missing) << "\"\n";
+        return 1;
+    }
+
+    MapPicture picture(editor, map, cellSize);
+    PngEncoder png;
+    bool encoded = png.start(uint32_t(picture.width()), uint32_t(picture.height()));
+    const bool drawn = picture.draw([&](const uint8_t* rgb) {
+        if (encoded)
+            encoded = png.writeRow(rgb);
+    });
+    encoded = encoded && drawn && png.finish();
+    if (!encoded) {
+        errors << kToolName << ": impossible de faire l'image : "
+               << (png.failure != nullptr ? png.failure : "mémoire insuffisante pour l'image")
+               << '\n';
+        return 1;
+    }
+
+    if (request.pictureFile == "-") {
+        const int error = writeAll(STDOUT_FILENO, png.bytes.data(), png.bytes.size());
+        if (error != 0) {
+            errors << kToolName << ": impossible d'écrire l'image sur la sortie standard : "
+                   << streamFailureReason(error) << '\n';
+            return 2;
+        }
+        return 0;
+    }
+    // A picture can be drawn again: it is never left partial, but not flushed to the disk.
+    const SaveResult written =
+        writeFileAtomically(request.pictureFile, png.bytes, Durability::kSurvivesCrash);
+    if (!written) {
+        errors << kToolName << ": impossible d'écrire \"" << printableName(request.pictureFile)
+               << "\" : " << saveFailureReason(written.error) << '\n';
+        return 2;
+    }
+    return 0;
 }
 
 } // namespace
@@ -44,52 +157,19 @@ std::string defaultImageFolder() {
 }
 
 int renderMap(const RenderRequest& request, std::ostream& errors) {
-    Map map;
-    try {
-        map.load(request.mapFile);
-    } catch (const MapLoadError& error) {
-        errors << "vortanel-map: " << error.message << '\n';
+    // Before anything is read: the map itself, a device or a terminal is never written over.
+    const std::string refused = refusedTarget(request.mapFile, request.pictureFile);
+    if (!refused.empty()) {
+        errors << kToolName << ": " << refused << '\n';
         return 2;
     }
-    const long side = std::max(map.width, map.height) + 2L;
-    if (side * request.cellSize > kMaxPictureSide) {
-        errors << "vortanel-map: image trop grande (" << (map.width + 2L) * request.cellSize
-               << " x " << (map.height + 2L) * request.cellSize << " pixels, " << kMaxPictureSide
-               << " au plus de côté) : --cell " << kMaxPictureSide / side
-               << " au plus pour cette carte\n";
+    Map map;
+    if (!loadMap(request.mapFile, map, errors))
+        return 2;
+    try {
+        return drawAndWrite(request, map, errors);
+    } catch (const std::bad_alloc&) {
+        errors << kToolName << ": impossible de faire l'image : mémoire insuffisante\n";
         return 1;
     }
-    std::string folder = request.imageFolder.empty() ? defaultImageFolder() : request.imageFolder;
-    if (folder.back() != '/')
-        folder += '/';
-    ViewOffset offset;
-    MapEditor editor(&offset, folder);
-    const std::string missing = missingImage(editor);
-    if (!missing.empty()) {
-        errors << "vortanel-map: image introuvable ou illisible : \"" << folder << missing
-               << "\"\n";
-        return 1;
-    }
-
-    MapPicture picture(editor, map, request.cellSize);
-    PngEncoder png;
-    bool encoded = png.start(uint32_t(picture.width()), uint32_t(picture.height()));
-    encoded = picture.draw([&](const uint8_t* rgb) {
-        if (encoded)
-            encoded = png.writeRow(rgb);
-    }) && encoded;
-    encoded = encoded && png.finish();
-    if (!encoded) {
-        errors << "vortanel-map: mémoire insuffisante pour l'image\n";
-        return 1;
-    }
-    // A picture can be drawn again: it is never left partial, but not flushed to the disk.
-    const SaveResult written =
-        writeFileAtomically(request.pictureFile, png.bytes, Durability::kSurvivesCrash);
-    if (!written) {
-        errors << "vortanel-map: impossible d'écrire \"" << request.pictureFile
-               << "\" : " << saveFailureReason(written.error) << '\n';
-        return 1;
-    }
-    return 0;
 }

@@ -5,18 +5,22 @@
 #include <string>
 
 struct RenderRequest {
-    std::string mapFile;
-    std::string pictureFile;
+    std::string mapFile;     // "-": standard input
+    std::string pictureFile; // "-": standard output
     int cellSize = 48;       // pixels a cell, 1 to 48
+    // When above 0, the picture's larger side in pixels at most: the cell size is then the
+    // largest that fits, up to 48, and `cellSize` is not used.
+    long pictureSize = 0;
     std::string imageFolder; // empty: the installed images, else ./medias/cases/
 };
 
 // The largest picture side written, in pixels.
 constexpr long kMaxPictureSide = 16384;
 
-// Writes the picture (through a temporary file renamed over the target, so a failure leaves
-// no partial file). Tells `errors` what went wrong; returns the exit status: 0 when written,
-// 1 when the picture cannot be made or written, 2 when the map cannot be loaded.
+// Writes the picture (to a file through a temporary file renamed over the target, so a
+// failure leaves no partial file). Tells `errors` what went wrong; returns the exit status:
+// 0 when written, 1 when the picture cannot be made, 2 when the map cannot be loaded or the
+// picture cannot be written where asked.
 int renderMap(const RenderRequest& request, std::ostream& errors);
 
 // Where the tile images are looked for when no folder is given: the data folder installed

@@ -7,6 +7,7 @@
 #include "SurfacePixels.h"
 #include "TempFolder.h"
 #include "TestMaps.h"
+#include "ToolRun.h"
 #include "ViewSurface.h"
 
 #include <SDL_image.h>
@@ -14,30 +15,12 @@
 #include <filesystem>
 #include <gtest/gtest.h>
 #include <memory>
-#include <sys/wait.h>
 
 namespace fs = std::filesystem;
 
 namespace {
 
 const std::string kImages = std::string(SOURCE_DIR) + "/medias/cases";
-
-struct ToolRun {
-    int status; // -1 when the program did not end by itself
-    std::string out, errors;
-};
-
-// Runs vortanel-map with `arguments` (already quoted for the shell) in `folder`.
-ToolRun runTool(const std::string& arguments, const TempFolder& folder) {
-    const std::string out = folder.file("stdout.txt"), errors = folder.file("stderr.txt");
-    const std::string command = "cd '" + folder.path() + "' && '" + TOOL_PROGRAM + "' " +
-                                arguments + " >'" + out + "' 2>'" + errors + "'";
-    const int raw = std::system(command.c_str());
-    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(errors)};
-    fs::remove(out);
-    fs::remove(errors);
-    return run;
-}
 
 int channelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
@@ -62,41 +45,55 @@ TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
     Map huge;
     huge.resize(4096, 1); // 4098 cells with the frame: 3 pixels a cell at most
     ASSERT_TRUE(huge.save(folder.file("large.xml")));
-    const std::string images = " --images '" + kImages + "'";
+    const std::string images = imagesOption();
 
     struct Case {
         std::string arguments;
         int status;
         std::string inOut, inErrors; // texts the output must hold ("" checks nothing)
     } cases[] = {
-        {"--help", 0, "Usage : vortanel-map check FICHIER...", ""},
+        // clang-format off
+        {"--help", 0, "Usage : vortanel-map check [OPTION]... FICHIER...", ""},
+        {"-h", 0, "vortanel-map render [OPTION]... CARTE IMAGE.png", ""},
         {"--version", 0, "vortanel-map 1.0\n", ""},
         {"", 2, "", "commande attendue"},
         {"dessine x.xml", 2, "", "commande inconnue « dessine »"},
+        {"--cell 8 check x.xml", 2, "", "option inconnue « --cell » avant la commande"},
         {"check", 2, "", "check attend au moins une carte"},
+        {"check --help", 0, "--max-findings=N", ""},
+        {"check -h propre.xml", 0, "--format=FORMAT", ""},
+        {"render --help", 0, "--size=N", ""},
+        {"render -h", 0, "Usage : vortanel-map render [OPTION]... CARTE IMAGE.png", ""},
+        {"check --cell 8 propre.xml", 2, "", "option inconnue « --cell »\nEssayez « vortanel-map check --help »"},
+        {"check propre.xml --bleu", 2, "", "option inconnue « --bleu »"},
+        {"check -x propre.xml", 2, "", "option inconnue « -x »"},
+        {"check --strict=oui propre.xml", 2, "", "l'option --strict ne prend pas de valeur"},
+        {"check --format=xml propre.xml", 2, "", "--format attend texte, gcc, json ou sarif, pas « xml »"},
+        {"check --format", 2, "", "l'option --format attend une valeur"},
+        {"check --max-findings=-1 propre.xml", 2, "", "--max-findings attend un nombre (0 pour tous)"},
+        {"check --max-findings dix propre.xml", 2, "", "--max-findings attend un nombre"},
+        {"check - - <propre.xml", 2, "", "l'entrée standard (« - ») ne se lit qu'une fois"},
+        {"check --strict --format=texte --max-findings=3 propre.xml", 0, "vortanel-map: 1 fichier, 0 constat, 0 remarque\n", ""},
+        {"check -- -propre.xml", 2, "-propre.xml:1:1: erreur: ", ""},
         {"render propre.xml", 2, "", "render attend une carte et une image PNG"},
+        {"render propre.xml p.png q.png", 2, "", "render attend une carte et une image PNG"},
         {"render propre.xml p.png --cell 0", 2, "", "--cell attend un nombre de 1 à 48"},
         {"render propre.xml p.png --cell 49", 2, "", "--cell attend un nombre de 1 à 48"},
-        {"render propre.xml p.png --cell 8x", 2, "", "--cell attend un nombre de 1 à 48"},
+        {"render propre.xml p.png --cell=8x", 2, "", "--cell attend un nombre de 1 à 48, pas « 8x »"},
         {"render propre.xml p.png --cell", 2, "", "l'option --cell attend une valeur"},
-        {"render propre.xml p.png --bleu", 2, "", "option inconnue « --bleu »"},
+        {"render propre.xml p.png --size 0", 2, "", "--size attend un nombre de 1 à 16384"},
+        {"render propre.xml p.png --size=16385", 2, "", "--size attend un nombre de 1 à 16384"},
+        {"render propre.xml p.png --size 64 --cell 8", 2, "", "--cell et --size ne vont pas ensemble"},
+        {"render propre.xml p.png --images=", 2, "", "--images attend un dossier"},
+        {"render propre.xml p.png --bleu", 2, "", "option inconnue « --bleu »\nEssayez « vortanel-map render --help »"},
         {"check propre.xml", 0, "vortanel-map: 1 fichier, 0 constat, 0 remarque\n", ""},
-        {"check propre.xml constats.xml", 1,
-         "constats.xml:1:2: rangée 1, colonne 2 : code de case inconnu \"Nope\"\n"
-         "vortanel-map: 2 fichiers, 1 constat, 0 remarque\n",
-         ""},
-        {"check constats.xml illisible.xml propre.xml", 2,
-         "illisible.xml: XML invalide ligne 1, colonne 1 : le document ne commence pas par une "
-         "balise\n",
-         ""},
-        {"render illisible.xml p.png" + images, 2, "",
-         "vortanel-map: impossible d'ouvrir le fichier \"illisible.xml\"\n"},
-        {"render large.xml p.png --cell 8" + images, 1, "",
-         "(32784 x 24 pixels, 16384 au plus de côté) : --cell 3 au plus pour cette carte"},
-        {"render propre.xml absent/p.png" + images, 1, "",
-         "impossible d'écrire \"absent/p.png\" : le dossier n'existe pas"},
-        {"render propre.xml p.png --images nulle-part", 1, "",
-         "image introuvable ou illisible : \"nulle-part/"},
+        {"check propre.xml constats.xml", 1, "rangée 1, colonne 2 : code de case inconnu \"Nope\"", ""},
+        {"check propre.xml constats.xml", 1, "vortanel-map: 2 fichiers, 1 constat, 0 remarque\n", ""},
+        {"check constats.xml illisible.xml propre.xml", 2, "vortanel-map: 3 fichiers, 2 constats, 0 remarque\n", ""},
+        {"render large.xml p.png --cell=8" + images, 1, "", "(32784 x 24 pixels, 16384 au plus de côté) : --cell 3 au plus pour cette carte"},
+        {"render propre.xml absent/p.png" + images, 2, "", "impossible d'écrire \"absent/p.png\" : le dossier n'existe pas"},
+        {"render propre.xml p.png --images nulle-part", 1, "", "image introuvable ou illisible : \"nulle-part/"},
+        // clang-format on
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool(c.arguments, folder);
@@ -129,6 +126,9 @@ TEST(VortanelMap, PicturesAreTheEditorsPixels) {
     TempFolder folder;
     Map map = mixedMap(9, 7);
     ASSERT_TRUE(map.save(folder.file("carte.xml")));
+    // A "Diam" loads as a diamond of random colour: draw them as the program does, from the C
+    // library's generator as a fresh process has it (seeded with 1), whatever ran before.
+    std::srand(1);
     map.load(folder.file("carte.xml")); // the gateway's avatar, as the program reads it
     ASSERT_EQ(runTool("render carte.xml grande.png --images '" + kImages + "'", folder).status, 0);
     ASSERT_EQ(

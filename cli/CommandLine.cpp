@@ -1,0 +1,170 @@
+#include "CommandLine.h"
+
+#include "PrintableText.h"
+
+#include <cstring>
+#include <getopt.h>
+
+namespace {
+
+enum OptionCode {
+    kFormatOption = 256,
+    kMaxFindingsOption,
+    kStrictOption,
+    kCellOption,
+    kSizeOption,
+    kImagesOption,
+};
+
+const option kCheckOptions[] = {
+    {"format", required_argument, nullptr, kFormatOption},
+    {"max-findings", required_argument, nullptr, kMaxFindingsOption},
+    {"strict", no_argument, nullptr, kStrictOption},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option kRenderOptions[] = {
+    {"cell", required_argument, nullptr, kCellOption},
+    {"size", required_argument, nullptr, kSizeOption},
+    {"images", required_argument, nullptr, kImagesOption},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+// A whole number from `lowest` to `highest`, written in decimal digits alone.
+bool readNumber(const char* text, long lowest, long highest, long& value) {
+    const size_t length = std::strlen(text);
+    if (length == 0 || length > 9 || std::strspn(text, "0123456789") != length)
+        return false;
+    value = std::strtol(text, nullptr, 10);
+    return value >= lowest && value <= highest;
+}
+
+std::string quoted(const char* text) {
+    return "« " + printableName(text) + " »";
+}
+
+// What getopt_long refused, from what it left in optind and optopt ('?' or ':' returned).
+std::string refusal(int code, int argc, char** argv, const option* options) {
+    const char* argument = optind - 1 < argc && optind > 0 ? argv[optind - 1] : "";
+    if (optopt != 0 && optopt < 256) // a short option
+        return "option inconnue « -" + printableName(std::string(1, char(optopt))) + " »";
+    if (code == ':')
+        return std::string("l'option ") + printableName(argument) + " attend une valeur";
+    // "--strict=1": a known option given a value it does not take.
+    const char* equals = std::strchr(argument, '=');
+    if (std::strncmp(argument, "--", 2) == 0 && equals != nullptr)
+        for (const option* known = options; known->name != nullptr; ++known)
+            if (std::string(argument + 2, equals) == known->name)
+                return std::string("l'option --") + known->name + " ne prend pas de valeur";
+    return "option inconnue " + quoted(argument);
+}
+
+} // namespace
+
+Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::string& error) {
+    optind = 0; // a fresh scan, whatever was parsed before
+    opterr = 0; // the messages are ours, in French
+    long number = 0;
+    for (int code; (code = getopt_long(argc, argv, ":h", kCheckOptions, nullptr)) != -1;) {
+        switch (code) {
+        case 'h':
+            return Parsed::kHelp;
+        case kFormatOption:
+            if (std::strcmp(optarg, "texte") == 0)
+                options.format = ReportFormat::kText;
+            else if (std::strcmp(optarg, "gcc") == 0)
+                options.format = ReportFormat::kGcc;
+            else if (std::strcmp(optarg, "json") == 0)
+                options.format = ReportFormat::kJson;
+            else if (std::strcmp(optarg, "sarif") == 0)
+                options.format = ReportFormat::kSarif;
+            else {
+                error = "--format attend texte, gcc, json ou sarif, pas " + quoted(optarg);
+                return Parsed::kError;
+            }
+            break;
+        case kMaxFindingsOption:
+            if (!readNumber(optarg, 0, 999999999, number)) {
+                error = "--max-findings attend un nombre (0 pour tous), pas " + quoted(optarg);
+                return Parsed::kError;
+            }
+            options.maxFindings = size_t(number);
+            break;
+        case kStrictOption:
+            options.strict = true;
+            break;
+        default:
+            error = refusal(code, argc, argv, kCheckOptions);
+            return Parsed::kError;
+        }
+    }
+    options.files.assign(argv + optind, argv + argc);
+    if (options.files.empty()) {
+        error = "check attend au moins une carte";
+        return Parsed::kError;
+    }
+    int standardInputs = 0;
+    for (const std::string& file : options.files)
+        standardInputs += file == "-";
+    if (standardInputs > 1) {
+        error = "l'entrée standard (« - ») ne se lit qu'une fois";
+        return Parsed::kError;
+    }
+    return Parsed::kRun;
+}
+
+Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::string& error) {
+    optind = 0;
+    opterr = 0;
+    long number = 0;
+    bool cellGiven = false;
+    for (int code; (code = getopt_long(argc, argv, ":h", kRenderOptions, nullptr)) != -1;) {
+        switch (code) {
+        case 'h':
+            return Parsed::kHelp;
+        case kCellOption:
+            if (!readNumber(optarg, 1, 48, number)) {
+                error = "--cell attend un nombre de 1 à 48, pas " + quoted(optarg);
+                return Parsed::kError;
+            }
+            request.cellSize = int(number);
+            cellGiven = true;
+            break;
+        case kSizeOption:
+            if (!readNumber(optarg, 1, kMaxPictureSide, number)) {
+                error = "--size attend un nombre de 1 à " + std::to_string(kMaxPictureSide) +
+                        ", pas " + quoted(optarg);
+                return Parsed::kError;
+            }
+            request.pictureSize = number;
+            break;
+        case kImagesOption:
+            request.imageFolder = optarg;
+            if (request.imageFolder.empty()) {
+                error = "--images attend un dossier";
+                return Parsed::kError;
+            }
+            break;
+        default:
+            error = refusal(code, argc, argv, kRenderOptions);
+            return Parsed::kError;
+        }
+    }
+    if (cellGiven && request.pictureSize > 0) {
+        error = "--cell et --size ne vont pas ensemble";
+        return Parsed::kError;
+    }
+    if (argc - optind != 2) {
+        error = "render attend une carte et une image PNG";
+        return Parsed::kError;
+    }
+    request.mapFile = argv[optind];
+    request.pictureFile = argv[optind + 1];
+    if (request.mapFile.empty() || request.pictureFile.empty()) {
+        error = "render attend une carte et une image PNG, pas un nom vide";
+        return Parsed::kError;
+    }
+    return Parsed::kRun;
+}

@@ -1,0 +1,18 @@
+// The options of each command, read with the C library's getopt_long: --opt=value,
+// --opt value, "--" before names that start with '-', options anywhere among the names.
+#pragma once
+
+#include "CheckCommand.h"
+#include "RenderCommand.h"
+
+#include <string>
+
+enum class Parsed {
+    kRun,   // the options are filled in
+    kHelp,  // --help or -h: print the command's help
+    kError, // a usage error, said in `error`
+};
+
+// argv[0] is the command's name ("check", "render"); getopt_long may reorder argv.
+Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::string& error);
+Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::string& error);

@@ -1,0 +1,6 @@
+// The program's help, in French.
+#pragma once
+
+extern const char kToolHelp[];   // vortanel-map --help
+extern const char kCheckHelp[];  // vortanel-map check --help
+extern const char kRenderHelp[]; // vortanel-map render --help

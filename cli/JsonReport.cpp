@@ -1,0 +1,105 @@
+// The JSON report: one document for the whole call, written file by file as each is checked,
+// so that a file's findings are out before the next file is read. Every text goes through
+// the JSON library's own escaping; the frame of the document, its keys and its whole numbers
+// are joined here, because a report may hold a million findings and building an object for
+// each would cost several times the check itself.
+#include "PrintableText.h"
+#include "ReportPrinter.h"
+#include "ToolInfo.h"
+
+#include <array>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+Json countsObject(const FindingCounts& counts) {
+    return Json{{"errors", counts.errors}, {"warnings", counts.warnings}, {"notes", counts.notes}};
+}
+
+class JsonPrinter : public ReportPrinter {
+public:
+    explicit JsonPrinter(std::ostream& out) : out(out) {
+        for (auto severity :
+             {MapFileFinding::kError, MapFileFinding::kWarning, MapFileFinding::kNote})
+            severities[severity] = Json(englishSeverity(severity)).dump();
+        out << "{\"tool\":" << Json{{"name", kToolName}, {"version", kToolVersion}}
+            << ",\"files\":[";
+    }
+
+    void printFile(const CheckedFile& file) override {
+        const std::string name = Json(printableName(file.name)).dump();
+        out << (firstFile ? "\n" : ",\n") << "{\"file\":" << name
+            << ",\"loaded\":" << Json(file.report.loaded) << ",\"findings\":[";
+        firstFile = false;
+        // What every record of the file starts with, up to its line number.
+        const std::string head = "{\"file\":" + name + ",\"line\":";
+        for (size_t i = 0; i < file.shown; ++i) {
+            const MapFileFinding& finding = file.report.findings[i];
+            record.assign(i == 0 ? "\n" : ",\n");
+            record += head;
+            appendNumber(record, reportPosition(finding.line));
+            record += ",\"column\":";
+            appendNumber(record, reportPosition(finding.column));
+            record += ",\"row\":";
+            appendNumberOrNull(record, finding.row);
+            record += ",\"cell\":";
+            appendNumberOrNull(record, finding.cell);
+            record += severityAndRule(finding);
+            text.get_ref<std::string&>() = finding.message;
+            serializer.dump(text, false, false, 0);
+            record += '}';
+            out.write(record.data(), std::streamsize(record.size()));
+        }
+        out << "],\"omitted\":" << Json(file.report.findings.size() - file.shown)
+            << ",\"counts\":" << countsObject(file.counts) << '}';
+    }
+
+    void printEnd(const CheckTotals& totals) override {
+        Json counts = countsObject(totals.counts);
+        counts["files"] = totals.files;
+        counts["unloadable"] = totals.unloadable;
+        out << "],\n\"counts\":" << counts << ",\"status\":" << Json(totals.status) << "}\n";
+    }
+
+private:
+    std::ostream& out;
+    bool firstFile = true;
+    std::array<std::string, 3> severities; // by MapFileFinding::Severity, as JSON texts
+    // Reused for every finding: the record, and the library's serializer writing the message
+    // into it (what Json::dump does, without a new serializer and string each time). Control
+    // characters get JSON's own escapes; a byte that is not UTF-8 (the checker's messages
+    // hold none: they quote the file's bytes as \xNN) would become U+FFFD.
+    std::string record;
+    Json text = std::string();
+    nlohmann::detail::serializer<Json> serializer{nlohmann::detail::output_adapter<char>(record),
+                                                  ' ', nlohmann::detail::error_handler_t::replace};
+    std::string lastRule, middle;
+    MapFileFinding::Severity lastSeverity = MapFileFinding::kError;
+
+    static void appendNumberOrNull(std::string& out, long value) {
+        if (value > 0)
+            appendNumber(out, value);
+        else
+            out += "null";
+    }
+
+    // The record's middle, from its severity to the message's key. Findings of one kind
+    // come in runs: the last one's is kept.
+    const std::string& severityAndRule(const MapFileFinding& finding) {
+        if (finding.rule != lastRule || finding.severity != lastSeverity || middle.empty()) {
+            lastRule = finding.rule;
+            lastSeverity = finding.severity;
+            middle = ",\"severity\":" + severities[finding.severity] +
+                     ",\"rule\":" + Json(printableMessage(finding.rule)).dump() + ",\"message\":";
+        }
+        return middle;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ReportPrinter> makeJsonPrinter(std::ostream& out) {
+    return std::make_unique<JsonPrinter>(out);
+}

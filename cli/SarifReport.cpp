@@ -1,0 +1,94 @@
+// The SARIF 2.1.0 report, as code scanning services and SARIF viewers read it: one run whose
+// results are written file by file; the tool's description, with the rules the results name,
+// follows them (member order does not matter in JSON), once every rule met is known.
+#include "PrintableText.h"
+#include "ReportPrinter.h"
+#include "TextHelpers.h"
+#include "ToolInfo.h"
+
+#include <map>
+#include <nlohmann/json.hpp>
+
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+constexpr const char* kSchema = "https://json.schemastore.org/sarif-2.1.0.json";
+
+class SarifPrinter : public ReportPrinter {
+public:
+    explicit SarifPrinter(std::ostream& out) : out(out) {
+        out << "{\"$schema\":" << Json(kSchema)
+            << ",\"version\":\"2.1.0\",\"runs\":[{\"results\":[";
+    }
+
+    void printFile(const CheckedFile& file) override {
+        const Json artifact{{"uri", uriReference(file.name)}};
+        for (size_t i = 0; i < file.shown; ++i) {
+            const MapFileFinding& finding = file.report.findings[i];
+            Json result;
+            if (!finding.rule.empty()) {
+                const std::string rule = printableMessage(finding.rule);
+                result["ruleId"] = rule;
+                result["ruleIndex"] = ruleIndex(rule, finding.severity);
+            }
+            result["level"] = englishSeverity(finding.severity);
+            result["message"] = {{"text", printableMessage(finding.message)}};
+            result["locations"] =
+                Json::array({{{"physicalLocation",
+                               {{"artifactLocation", artifact},
+                                {"region",
+                                 {{"startLine", reportPosition(finding.line)},
+                                  {"startColumn", reportPosition(finding.column)}}}}}}});
+            out << (firstResult ? "\n" : ",\n") << result;
+            firstResult = false;
+        }
+        const size_t omitted = file.report.findings.size() - file.shown;
+        if (omitted > 0)
+            notifications.push_back(
+                {{"level", "note"},
+                 {"message",
+                  {{"text", printableName(file.name) + " : … et " +
+                                countOf(omitted, "autre constat", "autres constats")}}},
+                 {"locations",
+                  Json::array({{{"physicalLocation", {{"artifactLocation", artifact}}}}})}});
+    }
+
+    void printEnd(const CheckTotals& totals) override {
+        Json invocation{{"executionSuccessful", true}, {"exitCode", totals.status}};
+        if (!notifications.empty())
+            invocation["toolExecutionNotifications"] = notifications;
+        const Json driver{{"name", kToolName}, {"version", kToolVersion}, {"rules", rules}};
+        const Json properties{{"files", totals.files},
+                              {"unloadable", totals.unloadable},
+                              {"errors", totals.counts.errors},
+                              {"warnings", totals.counts.warnings},
+                              {"notes", totals.counts.notes}};
+        out << "],\n\"tool\":" << Json{{"driver", driver}}
+            << ",\"invocations\":" << Json::array({invocation}) << ",\"properties\":" << properties
+            << "}]}\n";
+    }
+
+private:
+    std::ostream& out;
+    bool firstResult = true;
+    Json rules = Json::array();
+    std::map<std::string, size_t> ruleIndexes;
+    Json notifications = Json::array();
+
+    // The rule's place in the driver's list, adding it the first time it is met.
+    size_t ruleIndex(const std::string& rule, MapFileFinding::Severity severity) {
+        const auto known = ruleIndexes.find(rule);
+        if (known != ruleIndexes.end())
+            return known->second;
+        rules.push_back(
+            {{"id", rule}, {"defaultConfiguration", {{"level", englishSeverity(severity)}}}});
+        return ruleIndexes[rule] = rules.size() - 1;
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ReportPrinter> makeSarifPrinter(std::ostream& out) {
+    return std::make_unique<SarifPrinter>(out);
+}

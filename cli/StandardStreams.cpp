@@ -1,0 +1,116 @@
+#include "StandardStreams.h"
+
+#include "MapFileErrors.h"
+
+#include <algorithm>
+#include <cerrno>
+#include <new>
+#include <sys/stat.h>
+#include <unistd.h>
+
+namespace {
+constexpr size_t kBufferBytes = 64 * 1024;
+}
+
+DescriptorBuffer::DescriptorBuffer(int descriptor)
+    : descriptor_(descriptor), buffer_(kBufferBytes) {
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+}
+
+DescriptorBuffer::~DescriptorBuffer() {
+    writeBuffered();
+}
+
+bool DescriptorBuffer::writeBuffered() {
+    const size_t pending = size_t(pptr() - pbase());
+    setp(buffer_.data(), buffer_.data() + buffer_.size());
+    if (pending == 0 || error_ != 0)
+        return error_ == 0; // after a failure, nothing more is written: the report has a hole
+    error_ = writeAll(descriptor_, buffer_.data(), pending);
+    return error_ == 0;
+}
+
+DescriptorBuffer::int_type DescriptorBuffer::overflow(int_type c) {
+    if (!writeBuffered())
+        return traits_type::eof();
+    if (!traits_type::eq_int_type(c, traits_type::eof())) {
+        *pptr() = traits_type::to_char_type(c);
+        pbump(1);
+    }
+    return traits_type::not_eof(c);
+}
+
+std::streamsize DescriptorBuffer::xsputn(const char* text, std::streamsize count) {
+    std::streamsize written = 0;
+    while (written < count) {
+        if (pptr() == epptr() && !writeBuffered())
+            return written;
+        const std::streamsize room = std::min<std::streamsize>(epptr() - pptr(), count - written);
+        std::copy_n(text + written, room, pptr());
+        pbump(int(room));
+        written += room;
+    }
+    return written;
+}
+
+int DescriptorBuffer::sync() {
+    return writeBuffered() ? 0 : -1;
+}
+
+int writeAll(int descriptor, const char* bytes, size_t count) {
+    while (count > 0) {
+        const ssize_t written = ::write(descriptor, bytes, count);
+        if (written < 0) {
+            if (errno == EINTR)
+                continue;
+            return errno;
+        }
+        bytes += written;
+        count -= size_t(written);
+    }
+    return 0;
+}
+
+int readAll(int descriptor, std::string& bytes, size_t limit) {
+    try {
+        // A redirected file tells its size: one allocation instead of a doubling buffer.
+        struct stat info;
+        if (::fstat(descriptor, &info) == 0 && S_ISREG(info.st_mode) && info.st_size > 0)
+            bytes.reserve(std::min(size_t(info.st_size), limit) + 1);
+        char chunk[64 * 1024];
+        while (bytes.size() <= limit) {
+            const size_t wanted = std::min(sizeof chunk, limit + 1 - bytes.size());
+            const ssize_t got = ::read(descriptor, chunk, wanted);
+            if (got < 0) {
+                if (errno == EINTR)
+                    continue;
+                return errno;
+            }
+            if (got == 0)
+                return 0;
+            bytes.append(chunk, size_t(got));
+        }
+        return 0;
+    } catch (const std::bad_alloc&) {
+        return ENOMEM;
+    }
+}
+
+std::string streamFailureReason(int error) {
+    switch (error) {
+    case EBADF:
+        return "elle est fermée";
+    case EPIPE:
+        return "le programme qui lisait le tube s'est arrêté";
+    case EIO:
+        return "erreur d'entrée-sortie";
+    case EFBIG:
+        return "le fichier dépasse la taille permise";
+    case ENOMEM:
+        return "mémoire insuffisante";
+    case EISDIR:
+        return "c'est un dossier";
+    default:
+        return saveFailureReason(error);
+    }
+}

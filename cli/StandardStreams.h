@@ -1,0 +1,46 @@
+// The program's standard streams at the level of file descriptors, where every failed write
+// is seen and its reason known.
+#pragma once
+
+#include <cstddef>
+#include <streambuf>
+#include <string>
+#include <vector>
+
+// A buffered stream over a file descriptor that remembers why a write failed. The stream
+// using it goes bad on the first failure; what is left in the buffer is written on flush.
+class DescriptorBuffer : public std::streambuf {
+public:
+    explicit DescriptorBuffer(int descriptor);
+    ~DescriptorBuffer() override;
+    DescriptorBuffer(const DescriptorBuffer&) = delete;
+    DescriptorBuffer& operator=(const DescriptorBuffer&) = delete;
+
+    // The errno of the first failed write, 0 while none failed.
+    int error() const { return error_; }
+
+protected:
+    int_type overflow(int_type c) override;
+    std::streamsize xsputn(const char* text, std::streamsize count) override;
+    int sync() override;
+
+private:
+    int descriptor_;
+    int error_ = 0;
+    std::vector<char> buffer_;
+
+    bool writeBuffered();
+};
+
+// Writes all of `bytes` to `descriptor`, again after interruptions and partial writes.
+// Returns 0, or the errno of the write that failed.
+int writeAll(int descriptor, const char* bytes, size_t count);
+
+// Reads `descriptor` to its end into `bytes`, but no more than `limit` bytes: returns 0, or
+// the errno of the read that failed (ENOMEM when memory ran out). Stops after `limit` + 1
+// bytes, so that a caller can tell an input over its limit without reading it all.
+int readAll(int descriptor, std::string& bytes, size_t limit);
+
+// Why reading or writing a standard stream failed, in French (UTF-8), from its errno; said
+// of the stream named before it ("... sur la sortie standard : elle est fermée").
+std::string streamFailureReason(int error);

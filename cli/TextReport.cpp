@@ -1,0 +1,72 @@
+// The compiler-like report: one line a finding, a line for the findings left out, a count.
+#include "PrintableText.h"
+#include "ReportPrinter.h"
+#include "TextHelpers.h"
+#include "ToolInfo.h"
+
+namespace {
+
+class TextPrinter : public ReportPrinter {
+public:
+    TextPrinter(std::ostream& out, bool englishSeverities)
+        : out(out), englishSeverities(englishSeverities) {}
+
+    void printFile(const CheckedFile& file) override {
+        const std::string name = printableName(file.name);
+        for (size_t i = 0; i < file.shown; ++i) {
+            const MapFileFinding& finding = file.report.findings[i];
+            line.clear();
+            line += name;
+            line += ':';
+            appendNumber(line, reportPosition(finding.line));
+            line += ':';
+            appendNumber(line, reportPosition(finding.column));
+            line += ": ";
+            line += severityWord(finding.severity);
+            line += ": ";
+            appendPrintableMessage(line, finding.message);
+            if (!finding.rule.empty()) {
+                line += " [";
+                appendPrintableMessage(line, finding.rule);
+                line += ']';
+            }
+            line += '\n';
+            out.write(line.data(), std::streamsize(line.size()));
+        }
+        const size_t omitted = file.report.findings.size() - file.shown;
+        if (omitted > 0)
+            out << name << ": … et " << countOf(omitted, "autre constat", "autres constats")
+                << '\n';
+    }
+
+    void printEnd(const CheckTotals& totals) override {
+        out << kToolName << ": " << countOf(totals.files, "fichier", "fichiers") << ", "
+            << countOf(totals.counts.findings(), "constat", "constats") << ", "
+            << countOf(totals.counts.notes, "remarque", "remarques") << '\n';
+    }
+
+private:
+    std::ostream& out;
+    bool englishSeverities;
+    std::string line; // reused: a report may hold a million lines
+
+    const char* severityWord(MapFileFinding::Severity severity) const {
+        if (englishSeverities)
+            return englishSeverity(severity);
+        switch (severity) {
+        case MapFileFinding::kError:
+            return "erreur";
+        case MapFileFinding::kWarning:
+            return "attention";
+        case MapFileFinding::kNote:
+            break;
+        }
+        return "remarque";
+    }
+};
+
+} // namespace
+
+std::unique_ptr<ReportPrinter> makeTextPrinter(std::ostream& out, bool englishSeverities) {
+    return std::make_unique<TextPrinter>(out, englishSeverities);
+}

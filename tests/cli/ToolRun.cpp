@@ -1,0 +1,32 @@
+#include "ToolRun.h"
+
+#include <cstdlib>
+#include <filesystem>
+#include <sys/wait.h>
+
+std::string shellQuoted(const std::string& text) {
+    std::string quoted = "'";
+    for (const char c : text)
+        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    return quoted + "'";
+}
+
+ToolRun runTool(const std::string& arguments, const TempFolder& folder,
+                const std::string& outputRedirection, const std::string& before) {
+    // Captured beside the folder, so that the folder holds only what the test put there.
+    const std::string out = folder.path() + ".stdout", errors = folder.path() + ".stderr";
+    const std::string command =
+        "cd " + shellQuoted(folder.path()) + " && " + before + " " + shellQuoted(TOOL_PROGRAM) +
+        " " + arguments + " " +
+        (outputRedirection.empty() ? ">" + shellQuoted(out) : outputRedirection) + " 2>" +
+        shellQuoted(errors);
+    const int raw = std::system(command.c_str());
+    ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(errors)};
+    std::filesystem::remove(out);
+    std::filesystem::remove(errors);
+    return run;
+}
+
+std::string imagesOption() {
+    return " --images " + shellQuoted(std::string(SOURCE_DIR) + "/medias/cases");
+}

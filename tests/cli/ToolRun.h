@@ -1,0 +1,24 @@
+// Runs vortanel-map as a build pipeline does, through the shell, for the cli tests.
+#pragma once
+
+#include "TempFolder.h"
+
+#include <string>
+
+struct ToolRun {
+    int status; // -1 when the program did not end by itself
+    std::string out, errors;
+};
+
+// `text` between single quotes for the shell, whatever bytes it holds.
+std::string shellQuoted(const std::string& text);
+
+// Runs vortanel-map with `arguments` (already quoted for the shell, and may end with an input
+// redirection) in `folder`. Its standard output is captured, unless `outputRedirection` (such
+// as ">/dev/full" or ">&-") says where it goes instead; `before` is a shell command run first
+// in the same shell (such as "ulimit -v 400000 &&").
+ToolRun runTool(const std::string& arguments, const TempFolder& folder,
+                const std::string& outputRedirection = "", const std::string& before = "");
+
+// The tile images of the source tree, quoted for the shell.
+std::string imagesOption();
