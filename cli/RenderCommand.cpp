@@ -135,7 +135,7 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
         writeFileAtomically(request.pictureFile, png.bytes, Durability::kSurvivesCrash);
     if (!written) {
         errors << kToolName << ": impossible d'écrire \"" << printableName(request.pictureFile)
-               << "\" : " << saveFailureReason(written.error) << '\n';
+               << "\" : " << saveFailureReason(written) << '\n';
         return 2;
     }
     return 0;
