@@ -1,5 +1,6 @@
 // Open, Save and Save as, with the overwrite question.
 #include "FileCommands.h"
+#include "BusyCursor.h"
 #include "MapFileErrors.h"
 #include "MapLoadError.h"
 #include "MessageBoxes.h"
@@ -56,7 +57,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
 bool mainFrame::loadFile(const std::string& path) {
     std::string failure;
     {
-        wxBusyCursor busy; // the largest maps take seconds
+        BusyCursor busy; // the largest maps take seconds
         try {
             map.load(path);
             fileName = path;
@@ -77,7 +78,7 @@ bool mainFrame::loadFile(const std::string& path) {
 bool mainFrame::writeFile(const std::string& path) {
     SaveResult saved;
     {
-        wxBusyCursor busy; // the largest maps take seconds
+        BusyCursor busy; // the largest maps take seconds
         saved = map.save(path);
     }
     if (saved)
