@@ -145,6 +145,9 @@ void SDLPanel::handlePaint(wxPaintEvent&) {
     cairo_save(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cairo, shownPixels, 0, 0);
+    // On a scaled screen each pixel becomes a block of pixels: the tiles stay crisp pixel art
+    // instead of being blurred by cairo's default filter.
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cairo, 0, 0, std::min(area.x, surface->w), std::min(area.y, surface->h));
     cairo_fill(cairo);
     cairo_restore(cairo);
