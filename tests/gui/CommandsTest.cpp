@@ -7,6 +7,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -120,8 +121,8 @@ TEST_F(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), utf8("Créer"));
                       EXPECT_EQ(dialog->GetTitle(), utf8("Propriétés de la carte"));
-                      EXPECT_GE(dialog->GetSize().x, 366);
-                      EXPECT_GE(dialog->GetSize().y, 225);
+                      // The size its contents need with the toolkit in use.
+                      EXPECT_EQ(dialog->GetClientSize(), dialog->GetSizer()->GetMinSize());
                       // Every control lies inside the dialog.
                       const wxRect inside(dialog->GetClientSize());
                       for (wxWindow* control :
@@ -146,10 +147,10 @@ TEST_F(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     EXPECT_EQ(frame().mapEditor.map, &frame().map);
 }
 
-TEST_F(NewMap, EditedFieldsAreReadLikeAtoi) {
+TEST_F(NewMap, EditedFieldsAreReadAsWholeNumbers) {
     CaptureStdout quiet;
     wxTEST_DIALOG(sendCommand(kNewId),
-                  wxExpectModal<mapProperties>(fill("Caverne d'été", "12abc", " 7", "-1")));
+                  wxExpectModal<mapProperties>(fill("Caverne d'été", "12 ", " 7", "+65535")));
     EXPECT_EQ(frame().map.name, "Caverne d'\xE9t\xE9");
     EXPECT_EQ(frame().map.width, 12);
     EXPECT_EQ(frame().map.height, 7);
@@ -175,7 +176,10 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
     newMapWithDefaults();
     frame().map.cells[1][1] = 3;
     CaptureStdout quiet;
-    const wxString tooLarge = utf8("La largeur et la hauteur vont de 0 à 4096 cases.");
+    const wxString badWidth = utf8("La largeur doit être un nombre entier de 0 à 4096.");
+    const wxString badHeight = utf8("La hauteur doit être un nombre entier de 0 à 4096.");
+    const wxString badName = utf8("Le caractère « € » n'existe pas dans le jeu de caractères "
+                                  "des cartes (ISO-8859-1).");
     wxTEST_DIALOG(sendCommand(kPropertiesId),
                   wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       dialog->widthText->SetValue("4097");
@@ -191,9 +195,9 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
                       dialog->nameText->SetValue(utf8("Grotte ½"));
                       return confirm(dialog);
                   }),
-                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage(tooLarge, utf8("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage("", utf8("Propriétés de la carte"), wxID_OK));
+                  ExpectMessage(badWidth, utf8("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage(badHeight, utf8("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage(badName, utf8("Propriétés de la carte"), wxID_OK));
     EXPECT_EQ(frame().map.width, 40);
     EXPECT_EQ(frame().map.name, "Grotte \xBD");
     EXPECT_EQ(frame().map.cells[1][1], 3);
