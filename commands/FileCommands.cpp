@@ -36,7 +36,8 @@ bool fileExists(const std::string& path) {
 }
 
 void splitPath(const std::string& path, std::string& folder, std::string& file) {
-    auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    // A backslash is an ordinary character of file names on this system.
+    auto isSeparator = [](char c) { return c == '/'; };
     size_t end = path.size();
     while (end > 1 && isSeparator(path[end - 1]))
         --end;

@@ -5,5 +5,5 @@
 
 // Whether the file can be opened for reading.
 bool fileExists(const std::string& path);
-// POSIX dirname and basename, with '/' and '\' both taken as separators.
+// POSIX dirname and basename: the path is split at '/' only.
 void splitPath(const std::string& path, std::string& folder, std::string& file);

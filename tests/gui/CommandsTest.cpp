@@ -404,7 +404,10 @@ TEST_F(SaveCommands, AFailedWriteIsReportedWithItsCauseAndChangesNothing) {
 TEST_F(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
     std::string folder, file;
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"C:\\cartes\\niveau.xml", "C:\\cartes", "niveau.xml"},
+        // A backslash is part of a file's name, not a separator.
+        {"C:\\cartes\\niveau.xml", ".", "C:\\cartes\\niveau.xml"},
+        {"/home/a\\b/ni\\veau.xml", "/home/a\\b", "ni\\veau.xml"},
+        {"/tmp/dossier\\", "/tmp", "dossier\\"},
         {"/home/a/niveau.xml", "/home/a", "niveau.xml"},
         {"niveau.xml", ".", "niveau.xml"},
         {"/niveau.xml", "/", "niveau.xml"},
