@@ -4,6 +4,7 @@
 #include <gtk/gtk.h>
 #include <wx/cursor.h>
 #include <wx/toplevel.h>
+#include <wx/utils.h>
 
 #ifdef GDK_WINDOWING_X11
 #include <gdk/gdkx.h>
@@ -43,7 +44,9 @@ BusyCursor::BusyCursor() {
         }
     }
 #endif
-    // Sent now: the event loop, which would send it, does not turn until the work is done.
+    // The toolkit's own busy cursor last, so that its flush sends both: the event loop, which
+    // would send them, does not turn until the work is done.
+    wxBeginBusyCursor();
     if (GdkDisplay* display = toolkitDisplay())
         gdk_display_flush(display);
 }
@@ -58,8 +61,8 @@ BusyCursor::~BusyCursor() {
         for (unsigned long id : coveredWindows)
             XUndefineCursor(x, id);
         gdk_x11_display_error_trap_pop_ignored(display);
-        gdk_display_flush(display);
     }
 #endif
-    // The toolkit then puts back the cursor of the widget under the pointer.
+    // The toolkit puts back the cursor of the widget under the pointer, and flushes.
+    wxEndBusyCursor();
 }

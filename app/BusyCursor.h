@@ -3,7 +3,6 @@
 #pragma once
 
 #include <vector>
-#include <wx/utils.h>
 
 class BusyCursor {
 public:
@@ -13,10 +12,9 @@ public:
     BusyCursor& operator=(const BusyCursor&) = delete;
 
 private:
-    // The toolkit's own busy state, which its message boxes and tests look at. On X11 it only
-    // reaches the window that GTK believes is under the pointer, which is out of date while a
+    // X windows of the shown top-level windows, given the busy cursor directly. The toolkit's
+    // own busy cursor (whose state its message boxes and the tests look at) only reaches, on
+    // X11, the window that GTK believes is under the pointer, which is out of date while a
     // command blocks the event loop right after a dialog closed.
-    wxBusyCursor toolkitBusy;
-    // X windows of the shown top-level windows, given the busy cursor directly.
     std::vector<unsigned long> coveredWindows;
 };

@@ -8,6 +8,7 @@
 #include <atomic>
 #include <chrono>
 #include <thread>
+#include <unistd.h>
 #include <wx/cursor.h>
 #include <wx/frame.h>
 
@@ -20,10 +21,12 @@ struct CursorSample {
     CursorPicture picture;
 };
 
-// Reads the server's cursor every few milliseconds until stopped.
+// Reads the server's cursor every few milliseconds until stopped; notes when `appearing`
+// (when given) first exists.
 class CursorWatch {
 public:
-    CursorWatch() : thread_([this] { run(); }) {}
+    explicit CursorWatch(std::string appearing = "")
+        : appearing_(std::move(appearing)), thread_([this] { run(); }) {}
     ~CursorWatch() { stop(); }
     std::vector<CursorSample> stop() {
         stopping_ = true;
@@ -31,6 +34,7 @@ public:
             thread_.join();
         return samples_;
     }
+    Clock::time_point appearedAt() const { return appearedAt_; } // once stopped
 
 private:
     void run() {
@@ -38,12 +42,66 @@ private:
         while (!stopping_) {
             CursorPicture picture = server.cursor();
             samples_.push_back({Clock::now(), std::move(picture)});
+            if (!appearing_.empty() && appearedAt_ == Clock::time_point() &&
+                access(appearing_.c_str(), F_OK) == 0)
+                appearedAt_ = Clock::now();
             std::this_thread::sleep_for(std::chrono::milliseconds(4));
         }
     }
+    std::string appearing_;
     std::atomic<bool> stopping_{false};
     std::vector<CursorSample> samples_; // read once the thread has ended
+    Clock::time_point appearedAt_;      // likewise
     std::thread thread_;
+};
+
+// When a command's work started and ended.
+struct Work {
+    Clock::time_point started, ended;
+};
+
+// Answers the file dialog with `path`, noting the time: the command's work starts right
+// after (making the dialog took its own time before).
+class AnswerFileDialog : public wxExpectModalBase<wxFileDialog, AnswerFileDialog> {
+public:
+    AnswerFileDialog(std::string path, Clock::time_point* answeredAt)
+        : path_(std::move(path)), answeredAt_(answeredAt) {}
+
+protected:
+    int OnInvoked(wxFileDialog* dialog) const override {
+        dialog->SetPath(path_);
+        *answeredAt_ = Clock::now();
+        return wxID_OK;
+    }
+
+private:
+    std::string path_;
+    Clock::time_point* answeredAt_;
+};
+
+// Notes when something is first written to std::cout, and drops what is written.
+class NoteFirstOutput : public std::streambuf {
+public:
+    explicit NoteFirstOutput(Clock::time_point* at) : at_(at), next_(std::cout.rdbuf(this)) {}
+    ~NoteFirstOutput() override { std::cout.rdbuf(next_); }
+
+protected:
+    int overflow(int c) override {
+        note();
+        return c;
+    }
+    std::streamsize xsputn(const char*, std::streamsize n) override {
+        note();
+        return n;
+    }
+
+private:
+    void note() {
+        if (*at_ == Clock::time_point())
+            *at_ = Clock::now();
+    }
+    Clock::time_point* at_;
+    std::streambuf* next_;
 };
 
 bool isOneOf(const CursorPicture& picture, const std::vector<CursorPicture>& pictures) {
@@ -101,9 +159,9 @@ protected:
         return now;
     }
 
-    // A window under the pointer with the busy cursor, as a file dialog would be there just
-    // before a command runs. While it is shown the test learns each picture of the busy
-    // cursor (animated themes show many, one after another).
+    // A window under the pointer, as a file dialog would be there just before a command runs.
+    // It shows the busy cursor first, so that the test learns each of its pictures (animated
+    // themes show many, one after another), then a hand, neither busy nor normal.
     wxFrame* coverThePointer() {
         wxFrame* cover = new wxFrame(nullptr, wxID_ANY, "cover", pointer - wxPoint(40, 40),
                                      wxSize(80, 80), wxBORDER_NONE);
@@ -121,46 +179,61 @@ protected:
             }
         }
         EXPECT_FALSE(isOneOf(normal, busyFrames));
+        cover->SetCursor(wxCursor(wxCURSOR_HAND));
+        EXPECT_TRUE(waitFor([&] {
+            const CursorPicture shown = server.cursor();
+            return shown != normal && !isBusy(shown);
+        })) << "the hand never showed";
         return cover;
     }
 
     // Runs `command` right after the window under the pointer went away, without letting the
     // toolkit see the pointer arrive over the main window, and checks what the server showed:
-    // the busy cursor for (nearly) the whole command, then the normal cursor again.
-    void expectBusyThroughout(const std::function<void()>& command) {
+    // the busy cursor for (nearly) the whole work, then the normal cursor again. The command
+    // notes when its work starts; it ends when the command notes it, or when
+    // `fileWrittenAtTheEnd` appears.
+    void expectBusyThroughout(const std::function<void(Work&)>& command,
+                              const std::string& fileWrittenAtTheEnd = "") {
         wxFrame* cover = coverThePointer();
-        CursorWatch watch;
+        CursorWatch watch(fileWrittenAtTheEnd);
         cover->Hide();
-        const Clock::time_point start = Clock::now();
-        command();
-        const Clock::time_point end = Clock::now();
+        Work work;
+        command(work);
         cover->Destroy();
         EXPECT_TRUE(waitFor([&] { return server.cursor() == normal; }))
             << "the normal cursor did not come back";
         const std::vector<CursorSample> samples = watch.stop();
+        if (!fileWrittenAtTheEnd.empty())
+            work.ended = watch.appearedAt();
+        ASSERT_NE(work.started, Clock::time_point());
+        ASSERT_GT(work.ended, work.started);
 
-        int during = 0, busyDuring = 0, other = 0;
+        int during = 0, busyDuring = 0;
         size_t firstBusy = samples.size(), lastBusy = 0;
         for (size_t i = 0; i < samples.size(); ++i) {
             const bool busy = isBusy(samples[i].picture);
-            other += !busy && samples[i].picture != normal;
             if (busy) {
                 firstBusy = std::min(firstBusy, i);
                 lastBusy = i;
             }
-            if (samples[i].at >= start && samples[i].at <= end) {
+            if (samples[i].at >= work.started && samples[i].at <= work.ended) {
                 ++during;
                 busyDuring += busy;
             }
         }
-        ASSERT_GE(during, 20) << "the command was too short to watch";
+        ASSERT_GE(during, 20) << "the work was too short to watch";
         EXPECT_GE(busyDuring, during * 9 / 10)
-            << busyDuring << " of " << during << " readings during the command showed it busy";
+            << busyDuring << " of " << during << " readings during the work showed it busy";
         ASSERT_LT(firstBusy, samples.size()) << "the busy cursor never showed";
+        // Busy without a break once it shows, then normal again. (Before it, the hand may
+        // still show while the server has not yet taken the covering window away.)
+        int breaks = 0, notNormalAfter = 0;
         for (size_t i = firstBusy; i <= lastBusy; ++i)
-            EXPECT_TRUE(isBusy(samples[i].picture)) << "not busy at reading " << i;
-        EXPECT_EQ(samples.back().picture, normal);
-        EXPECT_EQ(other, 0) << "readings that showed neither cursor";
+            breaks += !isBusy(samples[i].picture);
+        for (size_t i = lastBusy + 1; i < samples.size(); ++i)
+            notNormalAfter += samples[i].picture != normal;
+        EXPECT_EQ(breaks, 0) << "readings in the busy run that were not busy";
+        EXPECT_EQ(notNormalAfter, 0) << "readings after the busy run that were not normal";
     }
 };
 
@@ -169,14 +242,18 @@ protected:
 TEST_F(BusyCursorOnScreen, WhileALargeMapOpensAndIsSaved) {
     TempFolder folder;
     const std::string path = folder.write("grande.xml", emptyMapFile(4096));
-    expectBusyThroughout([&] {
-        CaptureStdout quiet;
-        wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(path));
+    // The open's work ends when the map, read, is handed to the editor (its trace line).
+    expectBusyThroughout([&](Work& work) {
+        NoteFirstOutput trace(&work.ended);
+        wxTEST_DIALOG(sendCommand(kOpenId), AnswerFileDialog(path, &work.started));
     });
     ASSERT_EQ(frame().map.width, 4096);
 
     const std::string copy = folder.file("copie.xml");
     expectBusyThroughout(
-        [&] { wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(copy)); });
+        [&](Work& work) {
+            wxTEST_DIALOG(sendCommand(kSaveAsId), AnswerFileDialog(copy, &work.started));
+        },
+        copy);
     EXPECT_EQ(frame().fileName, copy);
 }
