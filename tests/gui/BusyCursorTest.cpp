@@ -169,14 +169,17 @@ protected:
         cover->Show();
         EXPECT_TRUE(waitFor([&] { return server.cursor() != normal; }))
             << "the busy cursor never showed over a window of its own";
-        if (busyFrames.empty()) {
-            const Clock::time_point end = Clock::now() + std::chrono::milliseconds(1500);
-            while (Clock::now() < end) {
-                CursorPicture picture = server.cursor();
-                if (!isOneOf(picture, busyFrames) && !isBlank(picture))
-                    busyFrames.push_back(std::move(picture));
-                std::this_thread::sleep_for(std::chrono::milliseconds(3));
+        // Until no new picture shows for a while (the test program asks for still cursors,
+        // but a theme may still animate its own).
+        Clock::time_point lastNew = Clock::now();
+        const Clock::time_point giveUp = lastNew + std::chrono::seconds(10);
+        while (Clock::now() - lastNew < std::chrono::milliseconds(600) && Clock::now() < giveUp) {
+            CursorPicture picture = server.cursor();
+            if (!isOneOf(picture, busyFrames) && !isBlank(picture)) {
+                busyFrames.push_back(std::move(picture));
+                lastNew = Clock::now();
             }
+            std::this_thread::sleep_for(std::chrono::milliseconds(3));
         }
         EXPECT_FALSE(isOneOf(normal, busyFrames));
         cover->SetCursor(wxCursor(wxCURSOR_HAND));

@@ -164,6 +164,9 @@ int main(int argc, char** argv) {
     // Quiet settings and accessibility back ends, as under any virtual display.
     setenv("GSETTINGS_BACKEND", "memory", 0);
     setenv("NO_AT_BRIDGE", "1", 0);
+    // Still cursors: one picture each, which a test reading the server's cursor can know,
+    // however slowly it reads on a loaded machine.
+    setenv("XCURSOR_ANIM", "false", 1);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;
