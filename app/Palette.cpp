@@ -35,8 +35,8 @@ const PaletteRow kPaletteRows[kPaletteSize] = {
 
 void mainFrame::buildPalette(wxWindow* parent, wxSizer* grid) {
     for (int i = 0; i < kPaletteSize; ++i) {
-        const wxString path = wxString(kMediaFolder) + tileFileName(kPaletteRows[i].image);
-        palette[i] = new PaletteEntry(parent, i, wxBitmap(path, wxBITMAP_TYPE_PNG));
+        palette[i] = new PaletteEntry(
+            parent, i, loadImage(tileFileName(kPaletteRows[i].image), wxBITMAP_TYPE_PNG));
         palette[i]->Bind(wxEVT_LEFT_UP, &mainFrame::onPaletteClick, this);
         grid->Add(palette[i], 0, 0, 0);
     }

@@ -24,6 +24,8 @@ mainFrame* SDLApp::openMainWindow() {
     frame->Centre(wxBOTH);
     frame->Show(true);
     SetTopWindow(frame);
+    // Once the window is on screen.
+    frame->CallAfter(&mainFrame::reportMissingImages);
     return frame;
 }
 

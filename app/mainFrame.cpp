@@ -1,14 +1,18 @@
 // Building the main window: menus, toolbar, content layout; the toolbar's tool handler.
 #include "mainFrame.h"
 
+#include "MessageBoxes.h"
 #include "SDLPanel.h"
 #include "TileImages.h"
 #include "WindowLayout.h"
 #include "WxText.h"
 
+#include <algorithm>
 #include <cstdlib>
 #include <iostream>
+#include <wx/filefn.h>
 #include <wx/image.h>
+#include <wx/log.h>
 #include <wx/menu.h>
 #include <wx/panel.h>
 #include <wx/sizer.h>
@@ -30,7 +34,7 @@ wxBEGIN_EVENT_TABLE(mainFrame, wxFrame)
     EVT_CLOSE(mainFrame::onClose)
 wxEND_EVENT_TABLE()
 
-mainFrame::mainFrame() : mapEditor(&viewOffset) {
+mainFrame::mainFrame() : mapEditor(&viewOffset), missingImages(mapEditor.missingTiles) {
     std::srand(0);
     std::cout << "ok" << std::endl;
     Create(nullptr, kFrameId, "Vortanel Editor", wxDefaultPosition, wxDefaultSize,
@@ -94,20 +98,39 @@ void mainFrame::buildMenus() {
 void mainFrame::buildToolBar() {
     toolBar = CreateToolBar(wxTB_HORIZONTAL, wxID_ANY, "toolbar");
     toolBar->SetToolBitmapSize(wxSize(kTileSize, kTileSize));
-    const wxString folder = kMediaFolder;
-    toolBar->AddRadioTool(kBrushToolId, "tool",
-                          wxBitmap(folder + "pinceau 2.png", wxBITMAP_TYPE_ANY));
-    toolBar->AddRadioTool(kSelectionToolId, "tool",
-                          wxBitmap(folder + "selection.png", wxBITMAP_TYPE_ANY));
+    toolBar->AddRadioTool(kBrushToolId, "tool", loadImage("pinceau 2.png", wxBITMAP_TYPE_ANY));
+    toolBar->AddRadioTool(kSelectionToolId, "tool", loadImage("selection.png", wxBITMAP_TYPE_ANY));
     toolBar->AddSeparator();
-    toolBar->AddTool(kPropertiesToolId, "tool",
-                     wxBitmap(folder + "proprietes.png", wxBITMAP_TYPE_ANY));
+    toolBar->AddTool(kPropertiesToolId, "tool", loadImage("proprietes.png", wxBITMAP_TYPE_ANY));
     toolBar->EnableTool(kPropertiesToolId, false);
     toolBar->Realize();
 
     Bind(wxEVT_MENU, &mainFrame::onToolClick, this, kBrushToolId);
     Bind(wxEVT_MENU, &mainFrame::onToolClick, this, kSelectionToolId);
     Bind(wxEVT_MENU, &mainFrame::onProperties, this, kPropertiesToolId);
+}
+
+wxBitmap mainFrame::loadImage(const std::string& fileName, wxBitmapType type) {
+    wxLogNull quiet;
+    wxBitmap bitmap(wxString(kMediaFolder) + fromFilePath(fileName), type);
+    if (!bitmap.IsOk() &&
+        std::find(missingImages.begin(), missingImages.end(), fileName) == missingImages.end())
+        missingImages.push_back(fileName);
+    return bitmap;
+}
+
+void mainFrame::reportMissingImages() {
+    if (missingImages.empty())
+        return;
+    wxString list;
+    for (const std::string& name : missingImages)
+        list += "\n    " + fromFilePath(name);
+    showError(this,
+              fr("Ces images manquent ou ne peuvent pas être lues :") + list +
+                  fr("\n\nDossier des images : ") + wxGetCwd() + "/" + kMediaFolder +
+                  fr("\n\nLes cases qui les utilisent restent noires ; les entrées de la "
+                     "palette et les outils, vides."),
+              "Images manquantes");
 }
 
 void mainFrame::onToolClick(wxCommandEvent& event) {

@@ -7,6 +7,8 @@
 #include "ViewOffset.h"
 
 #include <string>
+#include <vector>
+#include <wx/bitmap.h>
 #include <wx/frame.h>
 
 class PaletteEntry;
@@ -48,8 +50,12 @@ public:
     wxToolBar* toolBar = nullptr;
     wxMenu* mapMenu = nullptr;
     wxMenu* fileMenu = nullptr;
+    // Tile and toolbar image files that could not be loaded, each once.
+    std::vector<std::string> missingImages;
 
     mainFrame();
+    // Tells the user, in one message, which images could not be loaded; nothing when none.
+    void reportMissingImages();
 
     // Toolbar and palette (app/Palette.cpp, app/mainFrame.cpp).
     void onToolClick(wxCommandEvent& event);
@@ -83,6 +89,9 @@ public:
     void onAbout(wxCommandEvent& event);
 
 private:
+    // An image of the media folder, or an empty bitmap noted in missingImages: the toolkit's
+    // own message, in English, is not shown.
+    wxBitmap loadImage(const std::string& fileName, wxBitmapType type);
     void buildMenus();
     void buildToolBar();
     void buildPalette(wxWindow* parent, wxSizer* grid);

@@ -1,12 +1,11 @@
 // The three commands of the "Edition" menu, which change every cell at once.
+#include "BusyCursor.h"
 #include "CellCodes.h"
 #include "mainFrame.h"
 
-#include <wx/utils.h>
-
 namespace {
 template <typename Change> void changeEveryCell(Map& map, Change change) {
-    wxBusyCursor busy; // the largest maps take a moment
+    BusyCursor busy; // the largest maps take a moment
     for (Map::Column& column : map.cells)
         for (int32_t& cell : column)
             cell = change(cell);

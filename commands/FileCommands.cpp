@@ -1,5 +1,6 @@
 // Open, Save and Save as, with the overwrite question.
 #include "FileCommands.h"
+#include "BusyCursor.h"
 #include "MapFileErrors.h"
 #include "MapLoadError.h"
 #include "MessageBoxes.h"
@@ -49,7 +50,8 @@ wxString saveFailureMessage(const std::string& path, const SaveResult& result) {
 }
 
 void splitPath(const std::string& path, std::string& folder, std::string& file) {
-    auto isSeparator = [](char c) { return c == '/' || c == '\\'; };
+    // A backslash is an ordinary character of file names on this system.
+    auto isSeparator = [](char c) { return c == '/'; };
     size_t end = path.size();
     while (end > 1 && isSeparator(path[end - 1]))
         --end;
@@ -70,7 +72,7 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
 bool mainFrame::loadFile(const std::string& path) {
     wxString failure;
     {
-        wxBusyCursor busy; // the largest maps take seconds
+        BusyCursor busy; // the largest maps take seconds
         try {
             map.load(path);
             fileName = path;
@@ -93,7 +95,7 @@ bool mainFrame::loadFile(const std::string& path) {
 bool mainFrame::writeFile(const std::string& path) {
     SaveResult saved;
     {
-        wxBusyCursor busy; // the largest maps take seconds
+        BusyCursor busy; // the largest maps take seconds
         saved = map.save(path);
     }
     if (saved)

@@ -11,5 +11,5 @@
 bool fileExists(const std::string& path);
 // The message of a failed save of the map to `path`, with its cause.
 wxString saveFailureMessage(const std::string& path, const SaveResult& result);
-// POSIX dirname and basename, with '/' and '\' both taken as separators.
+// POSIX dirname and basename: the path is split at '/' only.
 void splitPath(const std::string& path, std::string& folder, std::string& file);

@@ -1,4 +1,5 @@
 // New, the map properties command, the window title and the commands that need a map.
+#include "ShownText.h"
 #include "WxText.h"
 #include "mainFrame.h"
 #include "mapProperties.h"
@@ -7,9 +8,11 @@
 #include <wx/toolbar.h>
 
 void mainFrame::updateTitle() {
-    wxString title = "Vortanel Editor - " + fromLatin1(map.name);
+    // A name of megabytes would pass what the X server takes in one request; the trace line
+    // and the saved file keep the whole name.
+    wxString title = "Vortanel Editor - " + shownName(map.name, kTitleNameLength);
     if (!fileName.empty())
-        title += " - " + fromFilePath(fileName);
+        title += " - " + onOneLine(fromFilePath(fileName));
     SetTitle(title);
 }
 

@@ -36,12 +36,19 @@ public:
 
     void onConfirm(wxCommandEvent& event);
     // Applies the fields to the target map. False, with the user told why and nothing
-    // changed, when a size is over the limit or the name has a character ISO-8859-1 lacks.
+    // changed, when a field holds what a map cannot take: a number that is not whole or out
+    // of its range, a name with a control character or one outside ISO-8859-1.
     bool apply();
     void onCancel(wxCommandEvent& event);
 
 private:
+    // What the name field showed when the dialog opened: while it still does, the map keeps
+    // its name as it is, even one the field cannot show whole or that holds line breaks.
+    wxString openingName;
+
     void buildLayout(bool editMode);
     // Tells the user why the entries cannot be applied; the dialog stays open.
     void refuse(const wxString& message);
+    // Reads a number field; tells the user and returns false when it is not one in 0..`max`.
+    bool readField(const wxTextCtrl* field, int64_t max, const char* mustBe, int64_t& value);
 };

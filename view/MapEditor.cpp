@@ -5,6 +5,7 @@
 #include "TileImages.h"
 
 #include <SDL_image.h>
+#include <algorithm>
 #include <iostream>
 
 MapEditor::MapEditor(ViewOffset* offset) : viewOffset(offset) {
@@ -23,6 +24,9 @@ void MapEditor::loadTiles(const std::string& folder, bool traced) {
         if (traced)
             std::cout << folder << name << "\n";
         tiles[value] = IMG_Load((folder + name).c_str());
+        if (tiles[value] == nullptr &&
+            std::find(missingTiles.begin(), missingTiles.end(), name) == missingTiles.end())
+            missingTiles.push_back(name);
     }
 }
 

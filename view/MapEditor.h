@@ -25,8 +25,10 @@ public:
     static constexpr int32_t kFrameCell = kFirstIndestructibleWallCell;
 
     std::array<SDL_Surface*, kCellValueCount> tiles{}; // owned; null where there is no image
-    Map* map = nullptr;                                // not owned
-    ViewOffset* viewOffset;                            // not owned
+    // File names of the tile images that could not be loaded, each once: their cells are black.
+    std::vector<std::string> missingTiles;
+    Map* map = nullptr;     // not owned
+    ViewOffset* viewOffset; // not owned
     int16_t lastMouseX = -1;
     int16_t lastMouseY = -1;
     int32_t tool = kBrushTool;

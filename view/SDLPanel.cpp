@@ -19,6 +19,9 @@ wxBEGIN_EVENT_TABLE(SDLPanel, wxPanel)
     EVT_RIGHT_DOWN(SDLPanel::handleMouse)
     EVT_RIGHT_UP(SDLPanel::handleMouse)
     EVT_MOTION(SDLPanel::handleMouse)
+    // A second press soon after the first comes as a double click instead: it is a press too.
+    EVT_LEFT_DCLICK(SDLPanel::handleMouse)
+    EVT_RIGHT_DCLICK(SDLPanel::handleMouse)
 wxEND_EVENT_TABLE()
 
 namespace {
@@ -140,6 +143,9 @@ void SDLPanel::handlePaint(wxPaintEvent&) {
     cairo_save(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
     cairo_set_source_surface(cairo, shownPixels, 0, 0);
+    // On a scaled screen each pixel becomes a block of pixels: the tiles stay crisp pixel art
+    // instead of being blurred by cairo's default filter.
+    cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);
     cairo_rectangle(cairo, 0, 0, std::min(area.x, surface->w), std::min(area.y, surface->h));
     cairo_fill(cairo);
     cairo_restore(cairo);
@@ -150,9 +156,11 @@ void SDLPanel::handleEraseBackground(wxEraseEvent&) {}
 void SDLPanel::handleMouse(wxMouseEvent& event) {
     mousePos[0] = static_cast<int16_t>(event.GetX());
     mousePos[1] = static_cast<int16_t>(event.GetY());
-    leftDown = event.LeftIsDown();
-    rightDown = event.RightIsDown();
-    if (!event.LeftIsDown())
+    // A double click is a press: its button is down, whatever the state it carries says.
+    const bool left = event.LeftIsDown() || event.LeftDClick();
+    leftDown = left;
+    rightDown = event.RightIsDown() || event.RightDClick();
+    if (!left)
         *waitLeftRelease = false;
     if (*waitLeftRelease)
         leftDown = false;

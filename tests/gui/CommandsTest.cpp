@@ -14,6 +14,7 @@
 #include <wx/button.h>
 #include <wx/menu.h>
 #include <wx/msgdlg.h>
+#include <wx/sizer.h>
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
@@ -162,8 +163,8 @@ TEST_F(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       EXPECT_EQ(dialog->confirmButton->GetLabel(), fr("Créer"));
                       EXPECT_EQ(dialog->GetTitle(), fr("Propriétés de la carte"));
-                      EXPECT_GE(dialog->GetSize().x, 366);
-                      EXPECT_GE(dialog->GetSize().y, 225);
+                      // The size its contents need with the toolkit in use.
+                      EXPECT_EQ(dialog->GetClientSize(), dialog->GetSizer()->GetMinSize());
                       // Every control lies inside the dialog.
                       const wxRect inside(dialog->GetClientSize());
                       for (wxWindow* control :
@@ -188,10 +189,10 @@ TEST_F(NewMap, DefaultsGiveAnEmptyThirtyByTwenty) {
     EXPECT_EQ(frame().mapEditor.map, &frame().map);
 }
 
-TEST_F(NewMap, EditedFieldsAreReadLikeAtoi) {
+TEST_F(NewMap, EditedFieldsAreReadAsWholeNumbers) {
     CaptureStdout quiet;
     wxTEST_DIALOG(sendCommand(kNewId),
-                  wxExpectModal<mapProperties>(fill("Caverne d'été", "12abc", " 7", "-1")));
+                  wxExpectModal<mapProperties>(fill("Caverne d'été", "12 ", " 7", "+65535")));
     EXPECT_EQ(frame().map.name, "Caverne d'\xE9t\xE9");
     EXPECT_EQ(frame().map.width, 12);
     EXPECT_EQ(frame().map.height, 7);
@@ -217,7 +218,10 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
     newMapWithDefaults();
     frame().map.cells[1][1] = 3;
     CaptureStdout quiet;
-    const wxString tooLarge = fr("La largeur et la hauteur vont de 0 à 4096 cases.");
+    const wxString badWidth = fr("La largeur doit être un nombre entier de 0 à 4096.");
+    const wxString badHeight = fr("La hauteur doit être un nombre entier de 0 à 4096.");
+    const wxString badName = fr("Le caractère « € » n'existe pas dans le jeu de caractères "
+                                "des cartes (ISO-8859-1).");
     wxTEST_DIALOG(sendCommand(kPropertiesId),
                   wxExpectModal<mapProperties>([](mapProperties* dialog) {
                       dialog->widthText->SetValue("4097");
@@ -233,9 +237,9 @@ TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
                       dialog->nameText->SetValue(fr("Grotte ½"));
                       return confirm(dialog);
                   }),
-                  ExpectMessage(tooLarge, fr("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage(tooLarge, fr("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage("", fr("Propriétés de la carte"), wxID_OK));
+                  ExpectMessage(badWidth, fr("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage(badHeight, fr("Propriétés de la carte"), wxID_OK),
+                  ExpectMessage(badName, fr("Propriétés de la carte"), wxID_OK));
     EXPECT_EQ(frame().map.width, 40);
     EXPECT_EQ(frame().map.name, "Grotte \xBD");
     EXPECT_EQ(frame().map.cells[1][1], 3);
@@ -398,8 +402,8 @@ TEST_F(OpenCommand, RunningOutOfMemoryKeepsTheMap) {
         ASSERT_TRUE(roomForLittleMore.active) << "cannot limit the address space";
         wxTEST_DIALOG(sendCommand(kOpenId), wxExpectModal<wxFileDialog>(big),
                       ExpectMessage(fr(("impossible d'ouvrir le fichier \"" + big +
-                                          "\"\nCause : mémoire insuffisante.")
-                                             .c_str()),
+                                        "\"\nCause : mémoire insuffisante.")
+                                           .c_str()),
                                     "Erreur", wxID_OK));
     }
     EXPECT_EQ(frame().map.cells[1][0], 9);
@@ -498,7 +502,10 @@ TEST_F(SaveCommands, AFullDiskIsReportedAndTheFileKept) {
 TEST_F(SaveCommands, SaveAsStartsInTheCurrentFilesFolder) {
     std::string folder, file;
     const std::tuple<const char*, const char*, const char*> cases[] = {
-        {"C:\\cartes\\niveau.xml", "C:\\cartes", "niveau.xml"},
+        // A backslash is part of a file's name, not a separator.
+        {"C:\\cartes\\niveau.xml", ".", "C:\\cartes\\niveau.xml"},
+        {"/home/a\\b/ni\\veau.xml", "/home/a\\b", "ni\\veau.xml"},
+        {"/tmp/dossier\\", "/tmp", "dossier\\"},
         {"/home/a/niveau.xml", "/home/a", "niveau.xml"},
         {"niveau.xml", ".", "niveau.xml"},
         {"/niveau.xml", "/", "niveau.xml"},

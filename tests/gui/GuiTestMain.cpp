@@ -9,6 +9,8 @@
 #include <wx/frame.h>
 #include <wx/init.h>
 #include <wx/utils.h>
+// Last: Xlib's macros (None, Status...) would clash with the toolkit's names.
+#include <X11/Xlib.h>
 
 wxIMPLEMENT_APP_NO_MAIN(SDLApp);
 
@@ -113,12 +115,20 @@ wxEventType buttonEvent(int button, bool down) {
         return down ? wxEVT_RIGHT_DOWN : wxEVT_RIGHT_UP;
     return down ? wxEVT_LEFT_DOWN : wxEVT_LEFT_UP;
 }
+
+// Presses handled so far: a second press soon after the first reaches the application as a
+// double click instead.
+long handledPresses(int button) {
+    const wxEventType doubleClick =
+        button == wxMOUSE_BTN_RIGHT ? wxEVT_RIGHT_DCLICK : wxEVT_LEFT_DCLICK;
+    return handledEvents(buttonEvent(button, true)) + handledEvents(doubleClick);
+}
 } // namespace
 
 void Mouse::press(int button) {
-    const long before = handledEvents(buttonEvent(button, true));
+    const long before = handledPresses(button);
     simulator.MouseDown(button);
-    EXPECT_TRUE(waitFor([&] { return handledEvents(buttonEvent(button, true)) > before; }))
+    EXPECT_TRUE(waitFor([&] { return handledPresses(button) > before; }))
         << "the button press was not handled";
 }
 
@@ -145,6 +155,8 @@ void failOnAssert(const wxString& file, int line, const wxString& function,
 } // namespace
 
 int main(int argc, char** argv) {
+    // Some tests read the X server on a connection of their own, from a thread of their own.
+    XInitThreads();
     testing::InitGoogleTest(&argc, argv);
     if (testing::GTEST_FLAG(list_tests))
         return RUN_ALL_TESTS();
@@ -152,6 +164,9 @@ int main(int argc, char** argv) {
     // Quiet settings and accessibility back ends, as under any virtual display.
     setenv("GSETTINGS_BACKEND", "memory", 0);
     setenv("NO_AT_BRIDGE", "1", 0);
+    // Still cursors: one picture each, which a test reading the server's cursor can know,
+    // however slowly it reads on a loaded machine.
+    setenv("XCURSOR_ANIM", "false", 1);
     if (!wxEntryStart(argc, argv)) {
         std::fprintf(stderr, "cannot start the toolkit (no display?)\n");
         return 1;

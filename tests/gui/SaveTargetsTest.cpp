@@ -6,6 +6,7 @@
 #include "SaveChecks.h"
 #include "TempFolder.h"
 #include "TestUser.h"
+#include "WxText.h"
 
 #include <atomic>
 #include <cerrno>
@@ -18,17 +19,13 @@
 
 namespace {
 
-wxString utf8(const char* text) {
-    return wxString::FromUTF8(text);
-}
-
 wxString question(const std::string& path) {
-    return utf8("Voulez-vous écraser ") + path + " ?";
+    return fr("Voulez-vous écraser ") + path + " ?";
 }
 
 wxString refusal(const std::string& path, const char* cause) {
-    return utf8("Impossible d'enregistrer la carte dans \"") + path +
-           utf8("\" : le fichier n'a pas été modifié.\nCause : ") + utf8(cause) + ".";
+    return fr("Impossible d'enregistrer la carte dans \"") + path +
+           fr("\" : le fichier n'a pas été modifié.\nCause : ") + fr(cause) + ".";
 }
 
 void newMapWithDefaults() {
@@ -185,9 +182,9 @@ TEST_F(SaveAsTargets, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
         giveFolderTo(tester, folder.path());
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     const std::string path = folder.file("nouvelle.xml");
-    const wxString message = utf8("Impossible d'enregistrer la carte dans \"") + path +
-                             utf8("\" : le fichier n'a pas été modifié.\nCause : le dossier "
-                                  "n'est pas accessible en écriture (\"") +
+    const wxString message = fr("Impossible d'enregistrer la carte dans \"") + path +
+                             fr("\" : le fichier n'a pas été modifié.\nCause : le dossier "
+                                "n'est pas accessible en écriture (\"") +
                              folder.path() + "\").";
     {
         std::unique_ptr<FileAccessAs> asTester;
@@ -202,19 +199,18 @@ TEST_F(SaveAsTargets, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
 
 TEST(SaveFailureMessage, SaysWhatBecameOfTheFileAndWhy) {
     const std::string path = "/cartes/niveau.xml";
-    const wxString unchanged = utf8(
-        "Impossible d'enregistrer la carte dans \"/cartes/niveau.xml\" : le fichier n'a pas été "
-        "modifié.\nCause : ");
-    const wxString incomplete =
-        utf8("Impossible d'enregistrer la carte dans "
-             "\"/cartes/niveau.xml\" : le fichier est incomplet.\nCause : ");
+    const wxString unchanged =
+        fr("Impossible d'enregistrer la carte dans \"/cartes/niveau.xml\" : le fichier n'a pas été "
+           "modifié.\nCause : ");
+    const wxString incomplete = fr("Impossible d'enregistrer la carte dans "
+                                   "\"/cartes/niveau.xml\" : le fichier est incomplet.\nCause : ");
     // clang-format off
     const std::pair<SaveResult, wxString> cases[] = {
-        {{ENOSPC},                                                  unchanged + utf8("le disque est plein.")},
-        {{EINVAL, SaveFailure::kNotRegularFile},                    unchanged + utf8("la cible n'est pas un fichier ordinaire.")},
-        {{EACCES, SaveFailure::kFolderNotWritable, "/cartes"},      unchanged + utf8("le dossier n'est pas accessible en écriture (\"/cartes\").")},
-        {{ENOSPC, SaveFailure::kLeftIncomplete, ""},                incomplete + utf8("le disque est plein.")},
-        {{EIO, SaveFailure::kLeftIncomplete, path + "~"},           incomplete + utf8("erreur système 5.\nL'ancien contenu est gardé dans \"/cartes/niveau.xml~\".")},
+        {{ENOSPC},                                                  unchanged + fr("le disque est plein.")},
+        {{EINVAL, SaveFailure::kNotRegularFile},                    unchanged + fr("la cible n'est pas un fichier ordinaire.")},
+        {{EACCES, SaveFailure::kFolderNotWritable, "/cartes"},      unchanged + fr("le dossier n'est pas accessible en écriture (\"/cartes\").")},
+        {{ENOSPC, SaveFailure::kLeftIncomplete, ""},                incomplete + fr("le disque est plein.")},
+        {{EIO, SaveFailure::kLeftIncomplete, path + "~"},           incomplete + fr("erreur système 5.\nL'ancien contenu est gardé dans \"/cartes/niveau.xml~\".")},
     };
     // clang-format on
     for (const auto& [result, message] : cases)
