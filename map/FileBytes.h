@@ -1,6 +1,7 @@
 // Crash-safe whole-file writing, on POSIX.
 #pragma once
 
+#include <chrono>
 #include <string>
 
 // What a failed write ran into, when the errno alone does not say it.
@@ -11,7 +12,12 @@ enum class SaveFailure {
     kFolderNotWritable, // a new file cannot be made in `place`, the folder
     kLeftIncomplete,    // an in-place write failed and the old content could not be put back;
                         // `place` is the backup that holds it, or empty when there is none
+    kEmptyPath,         // no path at all
 };
+
+// How long a save waits for another save of the same file (in this process or another) to
+// end before it gives up with EBUSY.
+constexpr std::chrono::seconds kSaveLockWait{5};
 
 // How a write ended: `error` is the errno of the step that failed, 0 when the file was
 // written. True when it was.
