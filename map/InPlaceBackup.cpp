@@ -47,12 +47,13 @@ int copyTarget(const SaveTarget& target, Durability durability, int copy) {
     return durability == Durability::kSurvivesPowerCut ? syncFile(copy) : 0;
 }
 
-} // namespace
-
+// "NAME~" for `number` 0, else "NAME.~N~".
 std::string backupName(const std::string& name, int number) {
     const std::string end = number == 0 ? "~" : ".~" + std::to_string(number) + "~";
     return name.substr(0, NAME_MAX - end.size()) + end;
 }
+
+} // namespace
 
 int makeInPlaceBackup(const SaveTarget& target, Durability durability, InPlaceBackup& backup) {
     if ((::fcntl(target.file.get(), F_GETFL) & O_ACCMODE) != O_RDWR)

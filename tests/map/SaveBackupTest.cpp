@@ -62,7 +62,9 @@ TEST(SaveBackup, WhatIsAlreadyThereIsNeverTouchedAndTheBackupTakesAFreeName) {
         {"255 bytes, the short name taken", longName,     write(cutName + "~"),                              longName.substr(0, 251) + ".~1~"},
     };
     // clang-format on
-    const std::string calls = "strace -qq -o /dev/null -e trace=fallocate ";
+    // The leak checker of a sanitizer build cannot run under strace; the other checks can.
+    const std::string calls =
+        "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=fallocate ";
     for (const Case& c : cases) {
         TempFolder folder;
         const std::string path = folder.write(c.target, kOld);
