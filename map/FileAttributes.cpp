@@ -4,8 +4,10 @@
 #include <algorithm>
 #include <cerrno>
 #include <cstring>
+#include <linux/fs.h>
 #include <string>
 #include <sys/acl.h>
+#include <sys/ioctl.h>
 #include <sys/xattr.h>
 #include <unistd.h>
 #include <vector>
@@ -68,7 +70,33 @@ bool copyExtendedAttributes(int original, const std::vector<std::string>& names,
     return true;
 }
 
+// The flags a file's owner may change on a regular file.
+constexpr int kOwnerFlags = FS_SECRM_FL | FS_UNRM_FL | FS_COMPR_FL | FS_SYNC_FL | FS_NODUMP_FL |
+                            FS_NOATIME_FL | FS_NOCOMP_FL | FS_JOURNAL_DATA_FL | FS_NOTAIL_FL |
+                            FS_NOCOW_FL | FS_DAX_FL | FS_PROJINHERIT_FL;
+// The flags that the file system sets on each file by itself, whatever its owner does.
+constexpr int kFileSystemFlags = FS_DIRTY_FL | FS_COMPRBLK_FL | FS_ENCRYPT_FL | FS_INDEX_FL |
+                                 FS_IMAGIC_FL | FS_HUGE_FILE_FL | FS_EXTENT_FL | FS_VERITY_FL |
+                                 FS_EA_INODE_FL | FS_EOFBLOCKS_FL | FS_INLINE_DATA_FL |
+                                 FS_CASEFOLD_FL | int(FS_RESERVED_FL);
+
+bool getFlags(int fd, int& flags) {
+    return ::ioctl(fd, FS_IOC_GETFLAGS, &flags) == 0;
+}
+
 } // namespace
+
+bool takeFileFlags(int original, int copy) {
+    int wanted = 0, flags = 0;
+    if (!getFlags(original, wanted))
+        return errno == ENOTTY || errno == ENOTSUP || errno == ENOSYS || errno == EINVAL;
+    if (!getFlags(copy, flags))
+        return false;
+    const int given = (flags & ~kOwnerFlags) | (wanted & kOwnerFlags);
+    if (given != flags && ::ioctl(copy, FS_IOC_SETFLAGS, &given) != 0)
+        return false;
+    return getFlags(copy, flags) && ((flags ^ wanted) & ~kFileSystemFlags) == 0;
+}
 
 bool takeAttributes(int original, const struct stat& info, int copy, const struct stat& copyInfo) {
     // The owner first: a change of owner clears the set-user-ID and set-group-ID bits.

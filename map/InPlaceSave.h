@@ -5,8 +5,10 @@
 #include "FileBytes.h"
 #include "SaveTarget.h"
 
-// Overwrites the existing `target` with `bytes`: keeps the old content as "NAME~" beside it
-// (when the folder takes new files), reserves the new length so that a full disk stops the
-// save before a byte changes, writes, cuts to length, flushes, and removes "NAME~". A write
-// that fails midway puts the old content back.
+// Overwrites the existing `target` with `bytes`: keeps the old content in a backup beside it
+// (InPlaceBackup.h; when the folder takes new files), reserves the new length so that a full
+// disk stops the save before a byte changes, writes, cuts to length, gives back the
+// set-user-ID and set-group-ID bits that the write took away, flushes, and removes the
+// backup. A write that fails midway puts the old content back. A file whose set-ID bits the
+// write would take away and the saver could not give back is refused with EPERM, unwritten.
 SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Durability durability);

@@ -161,8 +161,11 @@ std::string saveFailureReason(int error) {
     case EROFS:
         return "le système de fichiers est en lecture seule";
     case ENOENT:
-    case ENOTDIR:
         return "le dossier n'existe pas";
+    case ENOTDIR:
+        return "un élément du chemin n'est pas un dossier";
+    case ENAMETOOLONG:
+        return "nom de fichier trop long";
     case EISDIR:
         return "la cible est un dossier";
     case ELOOP:
@@ -183,6 +186,8 @@ std::string saveFailureReason(const SaveResult& result) {
         return "le lien symbolique ne mène à aucun fichier";
     case SaveFailure::kFolderNotWritable:
         return "le dossier n'est pas accessible en écriture";
+    case SaveFailure::kEmptyPath:
+        return "le chemin est vide";
     case SaveFailure::kSystemError:
     case SaveFailure::kLeftIncomplete:
         break;

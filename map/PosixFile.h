@@ -19,5 +19,8 @@ void syncFolder(const std::string& folder);
 int copyToEmptyFile(int from, int to);
 // Makes `to` the same bytes as `from`, whatever it held.
 int copyOver(int from, int to);
+// Gives the file `from` the name `to` unless something already has that name: then EEXIST,
+// and nothing changes.
+int renameWithoutReplacing(const std::string& from, const std::string& to);
 // Whether `error` says that the user may not do what was tried.
 bool isPermissionError(int error);

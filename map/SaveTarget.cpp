@@ -2,6 +2,8 @@
 
 #include <cerrno>
 #include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/vfs.h>
 #include <unistd.h>
 #include <vector>
 
@@ -9,6 +11,8 @@ namespace {
 
 // As many links as the kernel follows before it reports a loop.
 constexpr int kMaxLinks = 40;
+// How many times the links are followed again when they change while the file is opened.
+constexpr int kAttempts = 3;
 
 std::string folderOf(const std::string& path) {
     const size_t slash = path.find_last_of('/');
@@ -41,20 +45,48 @@ SaveResult notRegularFile() {
     return {EINVAL, SaveFailure::kNotRegularFile, ""};
 }
 
-} // namespace
+// Whether `path` is on one of the file systems through which the kernel shows itself
+// (/proc, /sys...): their "files" are settings and reports, not files a map could go to.
+bool isKernelInterface(const std::string& path) {
+    struct statfs system;
+    if (::statfs(path.c_str(), &system) != 0)
+        return false;
+    switch (static_cast<unsigned long>(system.f_type)) {
+    case PROC_SUPER_MAGIC:
+    case SYSFS_MAGIC:
+    case DEBUGFS_MAGIC:
+    case TRACEFS_MAGIC:
+    case SECURITYFS_MAGIC:
+    case CGROUP_SUPER_MAGIC:
+    case CGROUP2_SUPER_MAGIC:
+    case BPF_FS_MAGIC:
+    case EFIVARFS_MAGIC:
+    case PSTOREFS_MAGIC:
+    case SELINUX_MAGIC:
+    case SMACK_MAGIC:
+    case BINFMTFS_MAGIC:
+        return true;
+    default:
+        return false;
+    }
+}
 
-SaveResult findSaveTarget(const std::string& path, SaveTarget& target) {
-    if (path.empty())
-        return {ENOENT};
-    std::string current = path;
-    struct stat info;
-    bool exists = true;
+bool isSameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// Follows the links of `path` by hand to the path of the file they lead to, so that the save
+// knows the folder where its temporary files go. `exists` false: nothing is there, a new file.
+SaveResult followLinks(const std::string& path, std::string& current, struct stat& info,
+                       bool& exists) {
+    current = path;
+    exists = true;
     for (int links = 0;; ++links) {
         if (::lstat(current.c_str(), &info) != 0) {
             const int error = errno;
             if (error == ENOENT && links == 0) {
-                exists = false; // a new file
-                break;
+                exists = false;
+                return {};
             }
             // Through a link: it leads nowhere, and replacing it would break it.
             if (error == ENOENT || error == ELOOP)
@@ -62,34 +94,65 @@ SaveResult findSaveTarget(const std::string& path, SaveTarget& target) {
             return {error};
         }
         if (!S_ISLNK(info.st_mode))
-            break;
+            return {};
         if (links == kMaxLinks)
             return linkToNothing();
         if (!followLink(current, info, current))
             return {errno ? errno : EAGAIN};
     }
-    target.path = current;
-    target.folder = folderOf(current);
-    target.name = nameOf(current);
-    target.exists = exists;
-    if (!exists)
-        return target.name.empty() ? SaveResult{EISDIR} : SaveResult{};
-    if (S_ISDIR(info.st_mode))
-        return {EISDIR};
-    if (!S_ISREG(info.st_mode))
-        return notRegularFile();
+}
 
-    // Never O_TRUNC: a refused save must leave the file as it was. O_NONBLOCK and O_NOFOLLOW
-    // in case it was swapped for a FIFO or a link since lstat.
-    const int flags = O_NONBLOCK | O_NOFOLLOW | O_NOCTTY | O_CLOEXEC;
-    target.file.reset(::open(current.c_str(), O_RDWR | flags));
+// Opens the existing file for writing, without truncating it, through `path` and so through
+// the same links the kernel follows for any program; for reading too where the user may.
+SaveResult openExisting(const std::string& path, const struct stat& found, SaveTarget& target) {
+    // Never O_TRUNC: a refused save must leave the file as it was. O_NONBLOCK in case it was
+    // swapped for a FIFO since it was looked at.
+    const int flags = O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    target.file.reset(::open(path.c_str(), O_RDWR | flags));
     if (!target.file && errno == EACCES)
-        target.file.reset(::open(current.c_str(), O_WRONLY | flags)); // a write-only file
+        target.file.reset(::open(path.c_str(), O_WRONLY | flags)); // a write-only file
     if (!target.file)
         return errno == ELOOP ? linkToNothing() : SaveResult{errno};
     if (::fstat(target.file.get(), &target.info) != 0)
         return {errno};
     if (!S_ISREG(target.info.st_mode))
         return notRegularFile();
+    if (!isSameFile(target.info, found))
+        return {EAGAIN};
     return {};
+}
+
+} // namespace
+
+SaveResult findSaveTarget(const std::string& path, SaveTarget& target) {
+    if (path.empty())
+        return {ENOENT, SaveFailure::kEmptyPath, ""};
+    for (int attempt = 0;; ++attempt) {
+        std::string current;
+        struct stat info;
+        bool exists = false;
+        if (SaveResult followed = followLinks(path, current, info, exists); !followed)
+            return followed;
+        target.path = current;
+        target.folder = folderOf(current);
+        target.name = nameOf(current);
+        target.exists = exists;
+        if (!exists)
+            return target.name.empty() ? SaveResult{EISDIR} : SaveResult{};
+        if (S_ISDIR(info.st_mode))
+            return {EISDIR};
+        if (!S_ISREG(info.st_mode) || isKernelInterface(current))
+            return notRegularFile();
+        const SaveResult opened = openExisting(path, info, target);
+        if (opened.error != EAGAIN)
+            return opened;
+        target.file.reset();
+        if (attempt + 1 == kAttempts)
+            return {EBUSY}; // its links keep changing
+    }
+}
+
+bool stillNamesTheFile(const SaveTarget& target) {
+    struct stat named;
+    return ::lstat(target.path.c_str(), &named) == 0 && isSameFile(named, target.info);
 }

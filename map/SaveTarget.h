@@ -20,7 +20,14 @@ struct SaveTarget {
 };
 
 // Follows `path` to the file a save would write and checks it can be written. Fails with
-// EISDIR for a folder, kNotRegularFile for anything else that is not a regular file,
-// kLinkToNothing for a dangling link or a loop of links, and the open's errno for a file that
-// cannot be opened for writing (EACCES, EPERM, EROFS, ETXTBSY...).
+// kEmptyPath for no path, EISDIR for a folder, kNotRegularFile for anything else that is not
+// a regular file (a file of /proc or /sys included), kLinkToNothing for a dangling link or a
+// loop of links, and the open's errno for a file that cannot be opened for writing (EACCES,
+// EPERM, EROFS, ETXTBSY...). The open goes through `path` itself, so that the kernel
+// follows its links with its own protections (fs.protected_symlinks); it must reach the
+// file that the links were followed to, else EBUSY: they are changing.
 SaveResult findSaveTarget(const std::string& path, SaveTarget& target);
+
+// Whether `target.path` still names the file that `target.file` holds open: false once
+// another save has replaced it by a rename.
+bool stillNamesTheFile(const SaveTarget& target);

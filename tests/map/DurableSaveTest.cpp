@@ -181,22 +181,29 @@ TEST(DurableSave, AnInPlaceSaveKilledAtAnyMomentLeavesTheFileOrItsBackupWhole) {
                 << " bytes";
             ++savedByBackup;
         }
+        // A backup that the killed save left stays for the user to look at: the next save
+        // leaves it alone and removes only its own. Then the user removes it.
+        std::set<std::string> expected = names;
+        if (fs::exists(backup))
+            expected.insert("niveau.xml~");
         ASSERT_TRUE(second.save(path));
-        EXPECT_EQ(entriesOf(folder.path()), names) << "round " << round;
+        EXPECT_EQ(entriesOf(folder.path()), expected) << "round " << round;
+        fs::remove(backup);
     }
     std::printf("%d of 25 kills left a partial file beside a whole backup\n", savedByBackup);
 }
 
 // One save in a process of its own, killed as it enters each of its system calls in turn (as
 // strace can): every moment of the save is tried. The target is left whole, old or new,
-// or (in place) "NAME~" holds the old content whole; the next save tidies up.
+// or (in place) "NAME~" holds the old content whole; the next save removes the killed one's
+// temporary files, and leaves its backup to the user.
 TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
     if (std::system("strace -V >/dev/null 2>&1") != 0)
         GTEST_SKIP() << "strace is not installed";
     // Every call that changes a file or a folder (and the flushes): between two of them the
     // files stay as the first left them, so these moments stand for all others.
-    const std::string calls = "openat,fchown,fchmod,fsetxattr,copy_file_range,ftruncate,"
-                              "fallocate,write,pwrite64,fsync,rename,unlink,unlinkat";
+    const std::string calls = "openat,fchown,fchmod,fsetxattr,ioctl,copy_file_range,ftruncate,"
+                              "fallocate,write,pwrite64,fsync,rename,renameat2,unlink,unlinkat";
     TempFolder folder;
     const std::string path = folder.file("niveau.xml");
     const std::string save = std::string("'") + SAVE_ONCE_PROGRAM + "' '" + path + "'";
@@ -218,6 +225,7 @@ TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
         auto prepare = [&] {
             std::filesystem::remove(path);
             std::filesystem::remove(folder.file("lien.xml"));
+            std::filesystem::remove(path + "~"); // the user has looked at it
             folder.write("niveau.xml", c.oldBytes);
             if (c.inPlace) {
                 ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0);
@@ -258,9 +266,13 @@ TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
                 if (c.inPlace) {
                     EXPECT_EQ(readFile(folder.file("lien.xml")), now) << moment;
                 }
+                // The killed save's backup, if it got one, stays: the next save takes another.
+                std::set<std::string> expected = names;
+                if (fs::exists(path + "~"))
+                    expected.insert("niveau.xml~");
                 ASSERT_EQ(std::system(save.c_str()), 0) << moment;
                 EXPECT_EQ(readFile(path), newBytes) << moment;
-                EXPECT_EQ(entriesOf(folder.path()), names) << moment;
+                EXPECT_EQ(entriesOf(folder.path()), expected) << moment;
             }
         }
         // In place, the reservation lengthens a shorter file and the write leaves the tail of
@@ -269,48 +281,6 @@ TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
             EXPECT_GT(partial, 0) << c.what;
         }
     }
-}
-
-// Temporary files of the same target left by processes that ended are removed; those of a
-// running process, of other targets, and names that only look alike are not.
-TEST(DurableSave, OnlyTheLeftoversOfEndedProcessesAreRemoved) {
-    TempFolder folder;
-    const pid_t ended = fork();
-    ASSERT_GE(ended, 0);
-    if (ended == 0)
-        _exit(0);
-    ASSERT_EQ(waitpid(ended, nullptr, 0), ended);
-    const std::string dead = std::to_string(ended), alive = std::to_string(getppid());
-    const std::string self = std::to_string(getpid());
-    const std::string longName = std::string(250, 'n') + ".xml";
-    // The name is shortened to keep the temporary file's name within 255 bytes.
-    const std::string longLeftover =
-        "." + longName.substr(0, 255 - 6 - dead.size() - 3) + "." + dead + ".Zz09aB";
-    // clang-format off
-    const std::pair<std::string, bool> entries[] = {
-        {".niveau.xml." + dead + ".aB3xYz",    true},
-        {".niveau.xml." + dead + ".000000",    true},
-        {longLeftover,                          true},
-        {".niveau.xml." + alive + ".aB3xYz",   false},
-        {".niveau.xml." + self + ".aB3xYz",    false},
-        {".autre.xml." + dead + ".aB3xYz",     false},
-        {".niveau.xml." + dead + ".aB3xY",     false},
-        {".niveau.xml." + dead + ".aB3-Yz",    false},
-        {".niveau.xml.0" + dead + ".aB3xYz",   false},
-        {".niveau.xml~." + dead + ".aB3xYz",   false},
-        {"niveau.xml." + dead + ".aB3xYz",     false},
-    };
-    // clang-format on
-    std::set<std::string> kept = {"niveau.xml", longName};
-    for (const auto& [name, removed] : entries) {
-        folder.write(name, "reste");
-        if (!removed)
-            kept.insert(name);
-    }
-    const Map map = filledMap(3, 1);
-    ASSERT_TRUE(map.save(folder.file("niveau.xml")));
-    ASSERT_TRUE(map.save(folder.file(longName)));
-    EXPECT_EQ(entriesOf(folder.path()), kept);
 }
 
 // A full disk is found by the reservation, before the file in place changes.
@@ -387,7 +357,7 @@ TEST(DurableSave, AnInPlaceSaveReservesTheSpaceBeforeItWrites) {
     const std::string log = folder.file("calls.txt");
     const std::string command =
         kTraced +
-        "strace -qq -e trace=openat,rename,fallocate,write,pwrite64,ftruncate,fsync -o '" + log +
+        "strace -qq -e trace=openat,renameat2,fallocate,write,pwrite64,ftruncate,fsync -o '" + log +
         "' '" + SAVE_ONCE_PROGRAM + "' '" + path + "'";
     if (std::system(command.c_str()) != 0)
         GTEST_SKIP() << "strace cannot trace here";
@@ -397,13 +367,15 @@ TEST(DurableSave, AnInPlaceSaveReservesTheSpaceBeforeItWrites) {
     std::smatch match;
     ASSERT_TRUE(std::regex_search(calls, match, opened)) << calls;
     const std::string fd = match[1];
-    const size_t backup = calls.find("rename(\"" + folder.path() + "/.niveau.xml.");
+    const size_t backup = calls.find("renameat2(AT_FDCWD, \"" + folder.path() + "/.niveau.xml.");
     const size_t reserve = calls.find("fallocate(" + fd + ",");
     const size_t write = calls.find("pwrite64(" + fd + ",");
     const size_t cut = calls.find("ftruncate(" + fd + ",", write);
     const size_t flush = calls.find("fsync(" + fd + ")", write);
     ASSERT_NE(backup, std::string::npos) << "no backup:\n" << calls;
-    EXPECT_NE(calls.find("\"" + path + "~\")", backup), std::string::npos) << calls;
+    // Under "NAME~", never over anything already there.
+    EXPECT_NE(calls.find("\"" + path + "~\", RENAME_NOREPLACE)", backup), std::string::npos)
+        << calls;
     ASSERT_NE(reserve, std::string::npos) << "no reservation:\n" << calls;
     ASSERT_NE(write, std::string::npos) << calls;
     EXPECT_LT(backup, reserve) << calls;

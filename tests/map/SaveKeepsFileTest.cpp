@@ -7,12 +7,16 @@
 #include "SaveChecks.h"
 #include "TempFolder.h"
 #include "TestUser.h"
+#include "UniqueFd.h"
 
 #include <cerrno>
 #include <cstdio>
 #include <cstdlib>
 #include <cstring>
+#include <fcntl.h>
 #include <gtest/gtest.h>
+#include <linux/fs.h>
+#include <sys/ioctl.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -239,4 +243,166 @@ TEST(SaveKeepsFile, ABackupNameTakenByAnotherKindOfThingIsLeftAlone) {
     EXPECT_TRUE(S_ISLNK(stateOf(folder.file("niveau.xml~")).mode));
     EXPECT_EQ(entriesOf(folder.path()),
               (std::set<std::string>{"niveau.xml", "autre.xml", "niveau.xml~"}));
+}
+
+// The set-user-ID and set-group-ID bits: the kernel takes them away from a file that someone
+// without the right to keep them writes, so they are given back once the bytes are written,
+// by a rename (the temporary file) or in place (the file itself). The tester owns the files.
+TEST(SaveKeepsFile, SetUserAndGroupIdBits) {
+    TestUser tester;
+    std::string whyNot;
+    if (!findTestUser(tester, whyNot))
+        GTEST_SKIP() << whyNot;
+    TempFolder folder;
+    giveFolderTo(tester, folder.path());
+    struct Case {
+        const char* name;
+        mode_t mode;
+        bool linked; // saved in place
+        bool asTester;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"suid.xml",            04755, false, true},
+        {"sgid.xml",            02775, false, true},
+        {"both.xml",            06775, false, true},
+        {"suid-in-place.xml",   04755, true,  true},
+        {"sgid-in-place.xml",   02775, true,  true},
+        {"root-in-place.xml",   06775, true,  false},
+        {"root.xml",            06775, false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string path = folder.write(c.name, kOld);
+        ASSERT_EQ(::chown(path.c_str(), tester.uid, tester.gid), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        if (c.linked) {
+            ASSERT_EQ(::link(path.c_str(), (path + ".lien").c_str()), 0);
+        }
+        FileState expected = stateOf(path);
+        expected.bytes = kNew;
+        const std::string result = c.asTester ? saveInChild(path, kNew, &tester)
+                                              : describe(writeFileAtomically(path, kNew));
+        EXPECT_EQ(result, describe(SaveResult{})) << c.name;
+        const FileState after = stateOf(path);
+        EXPECT_EQ(after.mode, expected.mode) << c.name;
+        if (c.linked) {
+            EXPECT_EQ(after, expected) << c.name;
+        } else {
+            EXPECT_EQ(after.bytes, kNew) << c.name;
+        }
+    }
+    EXPECT_EQ(entriesOf(folder.path()).size(), std::size(cases) + 3) << "nothing left beside";
+}
+
+// A set-ID file of root's that the tester may write: where the write would take a bit away
+// and the tester could not give it back, the save is refused and changes nothing. The kernel
+// keeps the set-group-ID bit of a file that its group cannot execute when the writer is in
+// that group: that save is made. (Kernels before 6.2 keep it for any writer; the save
+// counts it as lost outside the group either way.)
+TEST(SaveKeepsFile, ASetIdFileThatTheSaverCouldNotGiveItsBitsBackIsRefused) {
+    TestUser tester;
+    std::string whyNot;
+    if (!findTestUser(tester, whyNot))
+        GTEST_SKIP() << whyNot;
+    TempFolder folder;
+    giveFolderTo(tester, folder.path());
+    struct Case {
+        mode_t mode;
+        bool testersGroup; // the file's group is the tester's, else root's
+        SaveResult expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {04777, false, SaveResult{EPERM}},
+        {04777, true,  SaveResult{EPERM}},
+        {02777, true,  SaveResult{EPERM}},
+        {02666, false, SaveResult{EPERM}},
+        {02666, true,  SaveResult{}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string name =
+            std::to_string(c.mode) + (c.testersGroup ? "-groupe-testeur" : "-groupe-root");
+        const std::string path = folder.write(name + ".xml", kOld);
+        ASSERT_EQ(::chown(path.c_str(), 0, c.testersGroup ? tester.gid : 0), 0);
+        ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
+        FileState after = stateOf(path);
+        if (c.expected)
+            after.bytes = kNew;
+        EXPECT_EQ(saveInChild(path, kNew, &tester), describe(c.expected)) << name;
+        EXPECT_EQ(stateOf(path), after) << name;
+    }
+    EXPECT_EQ(entriesOf(folder.path()).size(), std::size(cases)) << "nothing left beside";
+    EXPECT_EQ(saveFailureReason(SaveResult{EPERM}), "permission refusée");
+}
+
+namespace {
+
+// The flags that chattr sets and lsattr shows, or -1 when the file system keeps none.
+long fileFlags(const std::string& path) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    int flags = 0;
+    return fd && ::ioctl(fd.get(), FS_IOC_GETFLAGS, &flags) == 0 ? flags : -1;
+}
+
+bool setFileFlags(const std::string& path, int flags) {
+    const UniqueFd fd(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    return fd && ::ioctl(fd.get(), FS_IOC_SETFLAGS, &flags) == 0;
+}
+
+} // namespace
+
+// "chattr +d +A": not dumped, no access time. Saved by root and by the tester who owns it.
+TEST(SaveKeepsFile, FileFlagsSuchAsNoDumpAndNoAccessTime) {
+    TestUser tester;
+    std::string whyNot;
+    const bool haveTester = findTestUser(tester, whyNot);
+    TempFolder folder;
+    if (haveTester)
+        giveFolderTo(tester, folder.path());
+    const int wanted = FS_NODUMP_FL | FS_NOATIME_FL;
+    const TestUser* const savers[] = {nullptr, &tester}; // root, then the tester
+    for (const TestUser* user : savers) {
+        if (user != nullptr && !haveTester)
+            break;
+        const std::string path = folder.write(user ? "testeur.xml" : "root.xml", kOld);
+        if (user != nullptr) {
+            ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0);
+        }
+        const long plain = fileFlags(path);
+        if (plain < 0 || !setFileFlags(path, int(plain) | wanted))
+            GTEST_SKIP() << "the file system of " << folder.path()
+                         << " keeps no file flags: " << std::strerror(errno);
+        const long before = fileFlags(path);
+        ASSERT_EQ(before & wanted, wanted);
+
+        const std::string result =
+            user ? saveInChild(path, kNew, user) : describe(writeFileAtomically(path, kNew));
+        EXPECT_EQ(result, describe(SaveResult{})) << path;
+        EXPECT_EQ(readFile(path), kNew) << path;
+        EXPECT_EQ(fileFlags(path), before) << path;
+    }
+    EXPECT_EQ(entriesOf(folder.path()).size(), haveTester ? 2u : 1u) << "nothing left beside";
+    if (!haveTester)
+        std::printf("saved as root only: %s\n", whyNot.c_str());
+}
+
+// The file is mounted over another one elsewhere: both paths show one file, and a save of
+// either keeps it so, as it does for hard links.
+TEST(SaveKeepsFile, AFileMountedElsewhereIsSavedInPlace) {
+    TempFolder folder;
+    const std::string source = folder.write("source.xml", kOld);
+    const std::string mounted = folder.write("monte.xml", "");
+    if (::mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
+        GTEST_SKIP() << "cannot bind-mount a file here: " << std::strerror(errno);
+    const FileState before = stateOf(source);
+    const SaveResult result = writeFileAtomically(source, kNew);
+    const std::string seenThroughTheMount = readFile(mounted);
+    const FileState after = stateOf(source);
+    ::umount2(mounted.c_str(), MNT_DETACH);
+    EXPECT_EQ(describe(result), describe(SaveResult{}));
+    EXPECT_EQ(seenThroughTheMount, kNew);
+    EXPECT_EQ(after.inode, before.inode);
+    EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"source.xml", "monte.xml"}));
 }

@@ -8,6 +8,7 @@
 #include "TestUser.h"
 
 #include <cerrno>
+#include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/socket.h>
@@ -199,9 +200,109 @@ TEST(SaveTarget, EveryCauseIsToldInFrench) {
         {{ENOSPC, SaveFailure::kLeftIncomplete, "/a/b.xml~"}, "le disque est plein"},
         {{EBUSY},                                             "le fichier est occupé"},
         {{EACCES},                                            "permission refusée"},
+        {{ENAMETOOLONG},                                      "nom de fichier trop long"},
+        {{ENOTDIR},                                           "un élément du chemin n'est pas un dossier"},
+        {{ENOENT, SaveFailure::kEmptyPath},                   "le chemin est vide"},
         {{EIO},                                               "erreur système 5"},
     };
     // clang-format on
     for (const auto& [result, text] : reasons)
         EXPECT_EQ(saveFailureReason(result), text) << describe(result);
+}
+
+namespace {
+
+// fs.protected_symlinks set to 1 while alive, then put back; `whyNot` says why it could not be.
+class ProtectedSymlinks {
+public:
+    ProtectedSymlinks() {
+        previous_ = readFile(kSetting);
+        if (previous_.empty()) {
+            whyNot = std::string("cannot read ") + kSetting;
+            return;
+        }
+        if (!write("1\n") || readFile(kSetting) != "1\n")
+            whyNot = std::string("cannot set ") + kSetting + " here";
+    }
+    ~ProtectedSymlinks() {
+        if (!previous_.empty())
+            write(previous_);
+    }
+    ProtectedSymlinks(const ProtectedSymlinks&) = delete;
+    ProtectedSymlinks& operator=(const ProtectedSymlinks&) = delete;
+    std::string whyNot;
+
+private:
+    static constexpr const char* kSetting = "/proc/sys/fs/protected_symlinks";
+    static bool write(const std::string& value) {
+        FILE* file = std::fopen(kSetting, "w");
+        if (file == nullptr)
+            return false;
+        const bool written = std::fputs(value.c_str(), file) >= 0;
+        return std::fclose(file) == 0 && written;
+    }
+    std::string previous_;
+};
+
+} // namespace
+
+// In a folder open to all with the sticky bit, the kernel follows a link only for the link's
+// owner or the folder's: a save through a link that another user planted there is refused as
+// any open through it would be, even for root. Root's own link there is followed.
+TEST(SaveTarget, ALinkPlantedInAStickyFolderIsRefusedAsTheKernelRefusesIt) {
+    TestUser tester;
+    std::string whyNot;
+    if (!findTestUser(tester, whyNot))
+        GTEST_SKIP() << whyNot;
+    ProtectedSymlinks protection;
+    if (!protection.whyNot.empty())
+        GTEST_SKIP() << protection.whyNot;
+    TempFolder shared, elsewhere;
+    ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
+    const std::string target = elsewhere.write("vrai.xml", kOld);
+    const std::string planted = shared.file("piege.xml"), own = shared.file("a-root.xml");
+    ASSERT_EQ(::symlink(target.c_str(), planted.c_str()), 0);
+    ASSERT_EQ(::lchown(planted.c_str(), tester.uid, tester.gid), 0);
+    ASSERT_EQ(::symlink(target.c_str(), own.c_str()), 0);
+    const FileState before = stateOf(target);
+
+    EXPECT_EQ(describe(writeFileAtomically(planted, kNew)), describe(kRefusedPermission));
+    EXPECT_EQ(stateOf(target), before);
+    EXPECT_EQ(entriesOf(elsewhere.path()), std::set<std::string>{"vrai.xml"});
+
+    EXPECT_EQ(describe(writeFileAtomically(own, kNew)), describe(SaveResult{}));
+    EXPECT_EQ(readFile(target), kNew);
+    EXPECT_EQ(entriesOf(shared.path()), (std::set<std::string>{"piege.xml", "a-root.xml"}));
+}
+
+// Paths that lead to no file a save could write, each refused with what is really wrong.
+// Each save runs in a child: "/proc/self" is then the child.
+TEST(SaveTarget, EachRefusalSaysWhatIsReallyWrong) {
+    TempFolder folder;
+    const std::string file = folder.write("plan.xml", kOld);
+    const SaveResult notAFolder{ENOTDIR};
+    // clang-format off
+    const struct Case {
+        std::string path;
+        SaveResult expected;
+        const char* reason;
+    } cases[] = {
+        {"",                              {ENOENT, SaveFailure::kEmptyPath},                 "le chemin est vide"},
+        {file + "/",                      notAFolder,                                        "un élément du chemin n'est pas un dossier"},
+        {file + "/sous.xml",              notAFolder,                                        "un élément du chemin n'est pas un dossier"},
+        {folder.file(std::string(256, 'n')), {ENAMETOOLONG},                                 "nom de fichier trop long"},
+        {"/proc/self/status",             kNotRegular,                                       "la cible n'est pas un fichier ordinaire"},
+        {"/proc/self/comm",               kNotRegular,                                       "la cible n'est pas un fichier ordinaire"},
+        {"/proc/nouveau.xml",             {ENOENT, SaveFailure::kFolderNotWritable, "/proc"}, "le dossier n'est pas accessible en écriture"},
+        {"/proc/self/nouveau.xml",        {ENOENT, SaveFailure::kFolderNotWritable, "/proc/self"}, "le dossier n'est pas accessible en écriture"},
+        {folder.file("manque/plan.xml"),  {ENOENT},                                          "le dossier n'existe pas"},
+    };
+    // clang-format on
+    const std::set<std::string> entries = entriesOf(folder.path());
+    for (const Case& c : cases) {
+        EXPECT_EQ(saveInChild(c.path, kNew), describe(c.expected)) << "\"" << c.path << "\"";
+        EXPECT_EQ(saveFailureReason(c.expected), c.reason) << "\"" << c.path << "\"";
+    }
+    EXPECT_EQ(readFile(file), kOld);
+    EXPECT_EQ(entriesOf(folder.path()), entries);
 }
