@@ -48,24 +48,22 @@ std::string missingImage(const MapEditor& editor, const Map& map) {
 
 // Why a tile image that the map needs could not be loaded, naming it.
 std::string imageProblem(const std::string& path) {
-    const std::string name = "\"" + printableName(path) + "\"";
+    const std::string unreadable = "image illisible : \"" + printableName(path) + "\"";
     FileReadResult problem;
     problem.problem = ReadProblem::kCannotOpen;
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
-        return "image introuvable : " + name;
+        return "image introuvable : \"" + printableName(path) + "\"";
     if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0) {
         problem.error = errno;
-        return "image illisible : " + name + " (" + fileReadCause(problem) + ")";
+        return unreadable + " (" + fileReadCause(problem) + ")";
     }
     if (!S_ISREG(info.st_mode)) {
         problem.problem = ReadProblem::kNotRegular;
         problem.type = info.st_mode & S_IFMT;
-        return "image illisible : " + name + " (" + fileReadCause(problem) + ")";
+        return unreadable + " (" + fileReadCause(problem) + ")";
     }
-    return "image illisible : " + name +
-           " n'est pas une image PNG valide (fichier tronqué ou "
-           "abîmé ?)";
+    return unreadable + " n'est pas une image PNG valide (fichier tronqué ou abîmé ?)";
 }
 
 // Loads the map; on failure tells why, as check does, and returns false.

@@ -59,14 +59,14 @@ int pngSignatureError(const std::string& path) {
     size_t got = 0;
     int error = 0;
     while (got < sizeof start) {
-        const ssize_t read = ::read(file, start + got, sizeof start - got);
-        if (read < 0 && errno == EINTR)
+        const ssize_t count = ::read(file, start + got, sizeof start - got);
+        if (count < 0 && errno == EINTR)
             continue;
-        if (read < 0)
+        if (count < 0)
             error = errno;
-        if (read <= 0)
+        if (count <= 0)
             break;
-        got += size_t(read);
+        got += size_t(count);
     }
     ::close(file);
     if (error != 0)
