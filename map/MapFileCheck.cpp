@@ -48,6 +48,7 @@ constexpr Rule kDuplicateElement{"element-en-double", MapFileFinding::kWarning};
 constexpr Rule kHiddenElement{"element-masque", MapFileFinding::kWarning};
 constexpr Rule kOutsideMap{"hors-de-map", MapFileFinding::kWarning};
 constexpr Rule kCutText{"texte-coupe", MapFileFinding::kWarning};
+constexpr Rule kNulByte{"octet-nul", MapFileFinding::kWarning};
 // Remarks on the level.
 constexpr Rule kFewDiamonds{"diamants-insuffisants", MapFileFinding::kNote};
 constexpr Rule kNoExit{"sortie-absente", MapFileFinding::kNote};
@@ -261,12 +262,12 @@ public:
     // Once the map is read: the findings kept, in the report's order.
     std::vector<MapFileFinding> keptFindings() { return kept_.take(); }
 
-    void documentRead(const TiXmlDocument& document, const char* text, size_t length,
-                      size_t parsed) override {
+    void documentRead(const TiXmlDocument& document, const ParsedText& text) override {
         document_ = &document;
-        source_ = text;
-        sourceLength_ = length;
-        parsed_ = parsed;
+        source_ = text.text;
+        sourceLength_ = text.length;
+        parsed_ = text.parsed;
+        endsAtNul_ = text.endsAtNul;
     }
 
     void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override {
@@ -401,6 +402,7 @@ private:
     const char* source_ = "";
     size_t sourceLength_ = 0;
     size_t parsed_ = 0;
+    bool endsAtNul_ = false;
     const TiXmlElement* map_ = nullptr;
     size_t width_ = 0, height_ = 0;
     ReadText data_, gateway_;
@@ -460,6 +462,9 @@ private:
                 add(kOutsideMap, placeOfNode(*element),
                     "élément " + tagOf(*element) + " hors de <Map> : ignoré");
         }
+        if (endsAtNul_)
+            add(kNulByte, FilePlaces(source_, sourceLength_).end(),
+                "octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue");
         if (parsed_ < sourceLength_)
             add(kOutsideMap, FilePlaces(source_, sourceLength_).placeOf(parsed_),
                 "texte hors de <Map> : " +

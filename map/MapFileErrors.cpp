@@ -120,8 +120,10 @@ std::string xmlErrorDescription(int tinyXmlErrorId) {
     }
 }
 
-std::string truncatedDocumentDescription() {
-    return "fin de document inattendue";
+std::string truncatedDocumentDescription(bool atNul) {
+    return atNul ? "fin de document inattendue : un octet NUL y termine le texte, le lecteur "
+                   "ne lit rien après"
+                 : "fin de document inattendue";
 }
 
 std::string noElementDescription(bool onlyWhiteSpace) {

@@ -18,7 +18,8 @@ std::string emptyFileCause();
 std::string invalidXmlCause(long line, long column, const std::string& description);
 // What TinyXML's error number means (TinyXML's own text is English).
 std::string xmlErrorDescription(int tinyXmlErrorId);
-std::string truncatedDocumentDescription();
+// `atNul`: a NUL byte ends the text there.
+std::string truncatedDocumentDescription(bool atNul);
 std::string noElementDescription(bool onlyWhiteSpace);
 std::string tooDeepCause(bool tooManyAttributes);
 // `shadowed`: the first node named Map is a comment or other text, which hides any element.

@@ -91,6 +91,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
 struct MapText {
     const char* text;
     size_t length;
+    bool endsAtNul;
 };
 
 // Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
@@ -112,7 +113,7 @@ MapLoadError notXml(const TiXmlDocument& document, MapText source, const std::st
             placed ? places.offsetOf({document.ErrorRow(), document.ErrorCol()}) : source.length;
         place = places.placeOf(offset);
         if (offset >= source.length)
-            description = truncatedDocumentDescription();
+            description = truncatedDocumentDescription(source.endsAtNul);
     }
     return loadError(LoadFailure::kNotXml, cannotOpenMessage(fileName),
                      invalidXmlCause(place.line, place.column, description), place);
@@ -200,7 +201,7 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
     TiXmlDocument document;
     const size_t parsed = parseMapText(source, document, fileName);
     if (observer != nullptr)
-        observer->documentRead(document, source.text, source.length, parsed);
+        observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul});
 
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* mapElement = root.ToElement();
@@ -310,13 +311,14 @@ void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObser
             throw loadError(LoadFailure::kFileTooLarge, cannotOpenMessage(fileName),
                             fileReadCause(tooLarge));
         }
-        normalizeXmlText(bytes);
+        const bool endsAtNul = normalizeXmlText(bytes);
         // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
         // the byte order mark some text editors put in front.
         const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
         // Built aside and moved in at the end, so nothing changes on failure.
         Map loaded;
-        readMap({bytes.c_str() + start, bytes.size() - start}, loaded, fileName, observer);
+        readMap({bytes.c_str() + start, bytes.size() - start, endsAtNul}, loaded, fileName,
+                observer);
         *this = std::move(loaded);
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);

@@ -195,6 +195,8 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
             {"<Apr", "attention [hors-de-map] élément <Apr\\xE8s> hors de <Map> : ignoré"}}},
         {"text after the Map ends TinyXML's reading", withData(kClean) + "\n fin <Map/>\n", {
             {"fin", "attention [hors-de-map] texte hors de <Map> : TinyXML cesse de lire là, devant un texte hors de tout élément ; la suite du fichier n'est pas lue"}}},
+        {"a NUL byte after the Map", withData(kClean) + std::string("\0<Map/>\n", 8), {
+            {std::string(1, '\0'), "attention [octet-nul] octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue"}}},
         {"a DOCTYPE with an internal subset after the Map", withData(kClean) + "<!DOCTYPE x [<!ENTITY a \"b\">]>\n<Map/>", {
             {"]>", "attention [hors-de-map] texte hors de <Map> : TinyXML ne lit pas le sous-ensemble interne « [ … ] » d'une déclaration <!DOCTYPE> : il la termine au premier « > » et cesse de lire là, devant un texte hors de tout élément ; la suite du fichier n'est pas lue"}}},
     };

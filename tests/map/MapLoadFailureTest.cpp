@@ -155,6 +155,7 @@ TEST(MapLoadFailures, EachReasonIsToldWithItsPlace) {
         {"binary", holding(std::string("\x00\x01\x89PNG\xff\xfe", 8)), LoadFailure::kNotXml, "xml-invalide", opening, "XML invalide ligne 1, colonne 1 : aucun élément XML", 1, 1},
         {"text", holding("\n  Width=3 Height=2"), LoadFailure::kNotXml, "xml-invalide", opening, "XML invalide ligne 2, colonne 3 : le document ne commence pas par une balise", 2, 3},
         {"cut short", holding("<Map Name=\"x\"><Data>"), LoadFailure::kNotXml, "xml-invalide", opening, "XML invalide ligne 1, colonne 21 : fin de document inattendue", 1, 21},
+        {"cut short by a NUL byte", holding(std::string("<Map Name=\"x\">\0</Map>", 21)), LoadFailure::kNotXml, "xml-invalide", opening, "XML invalide ligne 1, colonne 15 : fin de document inattendue : un octet NUL y termine le texte, le lecteur ne lit rien après", 1, 15},
         {"cut short after a line", holding("<Map Name=\"x\">\n<Data>\n"), LoadFailure::kNotXml, "xml-invalide", opening, "XML invalide ligne 2, colonne 7 : fin de document inattendue", 2, 7},
         {"duplicate attribute", holding("<Map Width=\"1\" Width=\"2\"/>"), LoadFailure::kNotXml, "xml-invalide", opening, "XML invalide ligne 1, colonne 16 : élément mal formé (attribut illisible ou en double)", 1, 16},
         {"wrong end tag", holding("<Map>\n  <Data></Datum>\n</Map>\n"), LoadFailure::kNotXml, "xml-invalide", opening, "XML invalide ligne 2, colonne 9 : balise de fin absente ou différente de la balise d'ouverture", 2, 9},
