@@ -14,23 +14,38 @@ namespace {
 
 // A file refused before the reader could say why; `rule` is one of the reader's own names.
 MapFileReport unloadable(const char* rule, std::string message) {
-    return {false, {{MapFileFinding::kError, rule, 1, 1, 0, 0, std::move(message)}}};
+    MapFileReport report{
+        false, {{MapFileFinding::kError, rule, 1, 1, 0, 0, std::move(message)}}, {}};
+    report.counts.add(MapFileFinding::kError);
+    return report;
 }
 
-MapFileReport checkStandardInput() {
+// The reader's rule for a standard input that cannot be read: a folder given as standard
+// input is no file, as when it is named.
+const char* readFailureRule(int error) {
+    switch (error) {
+    case ENOMEM:
+        return "memoire-insuffisante";
+    case EISDIR:
+        return "pas-un-fichier";
+    default:
+        return "erreur-systeme";
+    }
+}
+
+MapFileReport checkStandardInput(size_t kept) {
     std::string bytes;
     const int error = readAll(STDIN_FILENO, bytes, kMaxMapFileBytes);
     if (error != 0)
-        return unloadable(error == ENOMEM ? "memoire-insuffisante" : "erreur-systeme",
-                          "lecture de l'entrée standard impossible : " +
-                              streamFailureReason(error));
+        return unloadable(readFailureRule(error), "lecture de l'entrée standard impossible : " +
+                                                      streamFailureReason(error));
     // Over the reader's cap, the bytes read so far are enough for it to refuse the input.
-    return checkMapBytes(std::move(bytes), "-");
+    return checkMapBytes(std::move(bytes), "-", kept);
 }
 
-MapFileReport checkOne(const std::string& file) {
+MapFileReport checkOne(const std::string& file, size_t kept) {
     try {
-        return file == "-" ? checkStandardInput() : checkMapFile(file);
+        return file == "-" ? checkStandardInput(kept) : checkMapFile(file, kept);
     } catch (const std::bad_alloc&) {
         return unloadable("memoire-insuffisante", "mémoire insuffisante pour vérifier ce fichier");
     }
@@ -55,20 +70,17 @@ int reportWriteFailure(std::ostream& out, std::ostream& errors) {
 int checkMaps(const CheckOptions& options, std::ostream& out, std::ostream& errors) {
     const std::unique_ptr<ReportPrinter> printer = makeReportPrinter(options.format, out);
     CheckTotals totals;
+    // The checker keeps only the findings that are printed, and counts the others.
+    const size_t kept = options.maxFindings == 0 ? kKeepAllFindings : options.maxFindings;
     for (const std::string& file : options.files) {
-        const MapFileReport report = checkOne(file);
-        FindingCounts counts;
-        for (const MapFileFinding& finding : report.findings)
-            counts.add(finding.severity);
-        const size_t limit =
-            options.maxFindings == 0 ? report.findings.size() : options.maxFindings;
-        printer->printFile({file, report, std::min(limit, report.findings.size()), counts});
+        const MapFileReport report = checkOne(file, kept);
+        printer->printFile({file, report, std::min(kept, report.findings.size())});
         // Out before the next file is read: what is found is never lost to a later failure.
         if (!out.flush())
             return reportWriteFailure(out, errors);
         ++totals.files;
         totals.unloadable += !report.loaded;
-        totals.counts.add(counts);
+        totals.counts.add(report.counts);
     }
     const bool found = totals.counts.findings() > 0 || (options.strict && totals.counts.notes > 0);
     totals.status = totals.unloadable > 0 ? 2 : found ? 1 : 0;

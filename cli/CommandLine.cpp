@@ -4,8 +4,15 @@
 
 #include <cstring>
 #include <getopt.h>
+#include <string>
+#include <vector>
 
 namespace {
+
+// Names come back in order, as the argument of option 1, whatever POSIXLY_CORRECT says, so
+// options may follow them; ':' makes a missing value its own case.
+constexpr char kShortOptions[] = "-:h";
+constexpr int kName = 1;
 
 enum OptionCode {
     kFormatOption = 256,
@@ -67,8 +74,11 @@ Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::st
     optind = 0; // a fresh scan, whatever was parsed before
     opterr = 0; // the messages are ours, in French
     long number = 0;
-    for (int code; (code = getopt_long(argc, argv, ":h", kCheckOptions, nullptr)) != -1;) {
+    for (int code; (code = getopt_long(argc, argv, kShortOptions, kCheckOptions, nullptr)) != -1;) {
         switch (code) {
+        case kName:
+            options.files.push_back(optarg);
+            break;
         case 'h':
             return Parsed::kHelp;
         case kFormatOption:
@@ -100,7 +110,7 @@ Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::st
             return Parsed::kError;
         }
     }
-    options.files.assign(argv + optind, argv + argc);
+    options.files.insert(options.files.end(), argv + optind, argv + argc); // after "--"
     if (options.files.empty()) {
         error = "check attend au moins une carte";
         return Parsed::kError;
@@ -120,8 +130,13 @@ Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::
     opterr = 0;
     long number = 0;
     bool cellGiven = false;
-    for (int code; (code = getopt_long(argc, argv, ":h", kRenderOptions, nullptr)) != -1;) {
+    std::vector<std::string> names;
+    for (int code;
+         (code = getopt_long(argc, argv, kShortOptions, kRenderOptions, nullptr)) != -1;) {
         switch (code) {
+        case kName:
+            names.push_back(optarg);
+            break;
         case 'h':
             return Parsed::kHelp;
         case kCellOption:
@@ -156,12 +171,13 @@ Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::
         error = "--cell et --size ne vont pas ensemble";
         return Parsed::kError;
     }
-    if (argc - optind != 2) {
+    names.insert(names.end(), argv + optind, argv + argc); // after "--"
+    if (names.size() != 2) {
         error = "render attend une carte et une image PNG";
         return Parsed::kError;
     }
-    request.mapFile = argv[optind];
-    request.pictureFile = argv[optind + 1];
+    request.mapFile = names[0];
+    request.pictureFile = names[1];
     if (request.mapFile.empty() || request.pictureFile.empty()) {
         error = "render attend une carte et une image PNG, pas un nom vide";
         return Parsed::kError;

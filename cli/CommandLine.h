@@ -1,5 +1,6 @@
 // The options of each command, read with the C library's getopt_long: --opt=value,
-// --opt value, "--" before names that start with '-', options anywhere among the names.
+// --opt value, "--" before names that start with '-', options anywhere among the names,
+// even when POSIXLY_CORRECT is set.
 #pragma once
 
 #include "CheckCommand.h"
@@ -13,6 +14,6 @@ enum class Parsed {
     kError, // a usage error, said in `error`
 };
 
-// argv[0] is the command's name ("check", "render"); getopt_long may reorder argv.
+// argv[0] is the command's name ("check", "render").
 Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::string& error);
 Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::string& error);

@@ -52,8 +52,8 @@ public:
             record += '}';
             out.write(record.data(), std::streamsize(record.size()));
         }
-        out << "],\"omitted\":" << Json(file.report.findings.size() - file.shown)
-            << ",\"counts\":" << countsObject(file.counts) << '}';
+        out << "],\"omitted\":" << Json(file.omitted().all())
+            << ",\"counts\":" << countsObject(file.report.counts) << '}';
     }
 
     void printEnd(const CheckTotals& totals) override {

@@ -1,6 +1,7 @@
 #include "RenderCommand.h"
 
 #include "FileBytes.h"
+#include "FileReading.h"
 #include "Map.h"
 #include "MapFileErrors.h"
 #include "MapFileReader.h"
@@ -15,7 +16,9 @@
 
 #include <algorithm>
 #include <array>
+#include <cerrno>
 #include <climits>
+#include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -41,6 +44,26 @@ std::string missingImage(const MapEditor& editor, const Map& map) {
         if (used[value] && !tileFileName(value).empty() && editor.tiles[value] == nullptr)
             return tileFileName(value);
     return "";
+}
+
+// Why a tile image that the map needs could not be loaded, naming it.
+std::string imageProblem(const std::string& path) {
+    const std::string unreadable = "image illisible : \"" + printableName(path) + "\"";
+    FileReadResult problem;
+    problem.problem = ReadProblem::kCannotOpen;
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
+        return "image introuvable : \"" + printableName(path) + "\"";
+    if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0) {
+        problem.error = errno;
+        return unreadable + " (" + fileReadCause(problem) + ")";
+    }
+    if (!S_ISREG(info.st_mode)) {
+        problem.problem = ReadProblem::kNotRegular;
+        problem.type = info.st_mode & S_IFMT;
+        return unreadable + " (" + fileReadCause(problem) + ")";
+    }
+    return unreadable + " n'est pas une image PNG valide (fichier tronqué ou abîmé ?)";
 }
 
 // Loads the map; on failure tells why, as check does, and returns false.
@@ -98,15 +121,20 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
     if (folder.back() != '/')
         folder += '/';
     ViewOffset offset;
-    MapEditor editor(&offset, folder);
-    const std::string missing = missingImage(editor, map);
+    std::unique_ptr<MapEditor> editor;
+    {
+        // SDL_image's PNG loader leaves libpng's own handlers, which print English on standard
+        // error for a damaged image: the image is named below, in French.
+        const QuietStandardError quiet;
+        editor = std::make_unique<MapEditor>(&offset, folder);
+    }
+    const std::string missing = missingImage(*editor, map);
     if (!missing.empty()) {
-        errors << kToolName << ": image introuvable ou illisible : \""
-               << printableName(folder + missing) << "\"\n";
+        errors << kToolName << ": " << imageProblem(folder + missing) << '\n';
         return 1;
     }
 
-    MapPicture picture(editor, map, cellSize);
+    MapPicture picture(*editor, map, cellSize);
     PngEncoder png;
     bool encoded = png.start(uint32_t(picture.width()), uint32_t(picture.height()));
     const bool drawn = picture.draw([&](const uint8_t* rgb) {
@@ -135,7 +163,15 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
         writeFileAtomically(request.pictureFile, png.bytes, Durability::kSurvivesCrash);
     if (!written) {
         errors << kToolName << ": impossible d'écrire \"" << printableName(request.pictureFile)
-               << "\" : " << saveFailureReason(written) << '\n';
+               << "\" : " << saveFailureReason(written);
+        // As the editor's saves say it: the folder, when it is the cause; where the old
+        // content is kept, when the file was left incomplete.
+        if (written.failure == SaveFailure::kFolderNotWritable)
+            errors << " (\"" << printableName(written.place) << "\")";
+        if (written.failure == SaveFailure::kLeftIncomplete && !written.place.empty())
+            errors << " ; l'ancien contenu est gardé dans \"" << printableName(written.place)
+                   << "\"";
+        errors << '\n';
         return 2;
     }
     return 0;

@@ -1,7 +1,11 @@
 #include "RenderTarget.h"
 
+#include "MapFileErrors.h"
 #include "PrintableText.h"
 
+#include <cerrno>
+#include <cstring>
+#include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -41,6 +45,35 @@ const char* kindOf(mode_t mode) {
     return "un fichier spécial";
 }
 
+constexpr int kNotPng = -1;
+
+// 0 when the regular file at `path` starts with the PNG signature, kNotPng when it does not,
+// else the errno of the open or read that failed.
+int pngSignatureError(const std::string& path) {
+    static const char kSignature[8] = {'\x89', 'P', 'N', 'G', '\r', '\n', '\x1a', '\n'};
+    // Non-blocking: the file may have become a pipe since it was looked at.
+    const int file = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC);
+    if (file < 0)
+        return errno;
+    char start[sizeof kSignature];
+    size_t got = 0;
+    int error = 0;
+    while (got < sizeof start) {
+        const ssize_t count = ::read(file, start + got, sizeof start - got);
+        if (count < 0 && errno == EINTR)
+            continue;
+        if (count < 0)
+            error = errno;
+        if (count <= 0)
+            break;
+        got += size_t(count);
+    }
+    ::close(file);
+    if (error != 0)
+        return error;
+    return got == sizeof start && std::memcmp(start, kSignature, sizeof start) == 0 ? 0 : kNotPng;
+}
+
 } // namespace
 
 std::string refusedTarget(const std::string& mapFile, const std::string& pictureFile) {
@@ -73,5 +106,18 @@ std::string refusedTarget(const std::string& mapFile, const std::string& picture
         return "refus d'écrire l'image sur " + quotedName + " : c'est " + kindOf(target.st_mode) +
                ", pas un fichier ordinaire (« render CARTE - » écrit l'image sur la sortie "
                "standard)";
+    // "render carte.xml autre.xml": a slip of the hand must not cost another file. A picture
+    // is replaced, an empty file too; anything else is left to be removed by hand.
+    if (target.st_size > 0) {
+        const int error = pngSignatureError(pictureFile);
+        if (error == kNotPng)
+            return "refus d'écrire l'image sur " + quotedName +
+                   " : ce fichier existe et n'est pas une image PNG (seuls une image PNG ou un "
+                   "fichier vide sont remplacés ; supprimez-le d'abord s'il doit l'être)";
+        if (error != 0)
+            return "refus d'écrire l'image sur " + quotedName +
+                   " : impossible de le lire pour vérifier que c'est une image PNG (" +
+                   saveFailureReason(error) + ")";
+    }
     return "";
 }

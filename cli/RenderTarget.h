@@ -1,5 +1,5 @@
 // Where "vortanel-map render" may write its picture: never over the map it reads, never by
-// replacing a device, a pipe or a folder, never to a terminal.
+// replacing a device, a pipe, a folder or a file that is not a picture, never to a terminal.
 #pragma once
 
 #include <string>

@@ -1,5 +1,7 @@
 #include "ReportPrinter.h"
 
+#include "TextHelpers.h"
+
 #include <charconv>
 #include <string>
 
@@ -7,24 +9,29 @@ std::unique_ptr<ReportPrinter> makeTextPrinter(std::ostream& out, bool englishSe
 std::unique_ptr<ReportPrinter> makeJsonPrinter(std::ostream& out);
 std::unique_ptr<ReportPrinter> makeSarifPrinter(std::ostream& out);
 
-void FindingCounts::add(MapFileFinding::Severity severity) {
-    switch (severity) {
-    case MapFileFinding::kError:
-        ++errors;
-        break;
-    case MapFileFinding::kWarning:
-        ++warnings;
-        break;
-    case MapFileFinding::kNote:
-        ++notes;
-        break;
+FindingCounts CheckedFile::omitted() const {
+    FindingCounts left = report.counts;
+    for (size_t i = 0; i < shown && i < report.findings.size(); ++i) {
+        size_t& count = report.findings[i].severity == MapFileFinding::kError     ? left.errors
+                        : report.findings[i].severity == MapFileFinding::kWarning ? left.warnings
+                                                                                  : left.notes;
+        count -= count > 0;
     }
+    return left;
 }
 
-void FindingCounts::add(const FindingCounts& other) {
-    errors += other.errors;
-    warnings += other.warnings;
-    notes += other.notes;
+std::string omittedText(const CheckedFile& file) {
+    const FindingCounts omitted = file.omitted();
+    if (omitted.all() == 0)
+        return "";
+    std::string text = "… et ";
+    if (omitted.findings() > 0)
+        text += countOf(omitted.findings(), "autre constat", "autres constats");
+    if (omitted.findings() > 0 && omitted.notes > 0)
+        text += " et ";
+    if (omitted.notes > 0)
+        text += countOf(omitted.notes, "autre remarque", "autres remarques");
+    return text;
 }
 
 std::unique_ptr<ReportPrinter> makeReportPrinter(ReportFormat format, std::ostream& out) {

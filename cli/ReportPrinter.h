@@ -16,22 +16,15 @@ enum class ReportFormat {
     kSarif,
 };
 
-struct FindingCounts {
-    size_t errors = 0, warnings = 0, notes = 0;
-
-    void add(MapFileFinding::Severity severity);
-    void add(const FindingCounts& other);
-    // What the summary calls findings ("constats"): errors and warnings; remarks are apart.
-    size_t findings() const { return errors + warnings; }
-};
-
 // One file's report as the printers receive it: its first `shown` findings are printed, the
-// others only counted.
+// others only counted (the report's counts hold them all).
 struct CheckedFile {
     const std::string& name; // as given on the command line, "-" for standard input
     const MapFileReport& report;
     size_t shown;
-    FindingCounts counts;
+
+    // The lines left out: findings (errors and warnings) and remarks.
+    FindingCounts omitted() const;
 };
 
 // The whole call, once every file is printed.
@@ -56,6 +49,8 @@ std::unique_ptr<ReportPrinter> makeReportPrinter(ReportFormat format, std::ostre
 
 // "error", "warning" or "note": the severity words of GCC, JSON and SARIF.
 const char* englishSeverity(MapFileFinding::Severity severity);
+// "… et 3 autres constats et 1 autre remarque": what `file` leaves out, "" when nothing.
+std::string omittedText(const CheckedFile& file);
 // A line or column for the report: counted from 1, at least 1.
 long reportPosition(long position);
 // `value` in decimal digits, appended to `out` (without the allocations of std::to_string).

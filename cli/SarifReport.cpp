@@ -43,19 +43,18 @@ public:
             out << (firstResult ? "\n" : ",\n") << result;
             firstResult = false;
         }
-        const size_t omitted = file.report.findings.size() - file.shown;
-        if (omitted > 0)
+        const std::string omitted = omittedText(file);
+        if (!omitted.empty())
             notifications.push_back(
                 {{"level", "note"},
-                 {"message",
-                  {{"text", printableName(file.name) + " : … et " +
-                                countOf(omitted, "autre constat", "autres constats")}}},
+                 {"message", {{"text", printableName(file.name) + " : " + omitted}}},
                  {"locations",
                   Json::array({{{"physicalLocation", {{"artifactLocation", artifact}}}}})}});
     }
 
     void printEnd(const CheckTotals& totals) override {
-        Json invocation{{"executionSuccessful", true}, {"exitCode", totals.status}};
+        // Status 2: a file could not be loaded, or the report not written.
+        Json invocation{{"executionSuccessful", totals.status != 2}, {"exitCode", totals.status}};
         if (!notifications.empty())
             invocation["toolExecutionNotifications"] = notifications;
         const Json driver{{"name", kToolName}, {"version", kToolVersion}, {"rules", rules}};
@@ -64,7 +63,10 @@ public:
                               {"errors", totals.counts.errors},
                               {"warnings", totals.counts.warnings},
                               {"notes", totals.counts.notes}};
-        out << "],\n\"tool\":" << Json{{"driver", driver}}
+        // Columns count bytes. Map files are ISO-8859-1, one byte a character, so for the file
+        // as the editor reads it a byte's column is its character's: said, rather than left
+        // to a viewer that may take the file for UTF-8 and count its accented letters short.
+        out << "],\n\"columnKind\":\"unicodeCodePoints\",\"tool\":" << Json{{"driver", driver}}
             << ",\"invocations\":" << Json::array({invocation}) << ",\"properties\":" << properties
             << "}]}\n";
     }

@@ -4,6 +4,8 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdio>
+#include <fcntl.h>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -57,6 +59,28 @@ int DescriptorBuffer::sync() {
     return writeBuffered() ? 0 : -1;
 }
 
+QuietStandardError::QuietStandardError() {
+    std::fflush(stderr);
+    const int quiet = ::open("/dev/null", O_WRONLY | O_CLOEXEC);
+    if (quiet < 0)
+        return;
+    saved_ = ::fcntl(STDERR_FILENO, F_DUPFD_CLOEXEC, 0);
+    if (saved_ >= 0 && ::dup2(quiet, STDERR_FILENO) < 0) {
+        ::close(saved_);
+        saved_ = -1;
+    }
+    ::close(quiet);
+}
+
+QuietStandardError::~QuietStandardError() {
+    if (saved_ < 0)
+        return;
+    std::fflush(stderr);
+    while (::dup2(saved_, STDERR_FILENO) < 0 && errno == EINTR) {
+    }
+    ::close(saved_);
+}
+
 int writeAll(int descriptor, const char* bytes, size_t count) {
     while (count > 0) {
         const ssize_t written = ::write(descriptor, bytes, count);
@@ -70,6 +94,29 @@ int writeAll(int descriptor, const char* bytes, size_t count) {
     }
     return 0;
 }
+
+namespace {
+
+// Makes room in `bytes` for `more` bytes. Capacity doubles, so that reading costs linear
+// time, but never beyond `limit` + 1; and once doubling would pass half of that, it goes to
+// `limit` + 1 at once, so that the old buffer and its copy never hold more than that.
+void makeRoom(std::string& bytes, size_t more, size_t limit) {
+    const size_t needed = bytes.size() + more;
+    if (needed <= bytes.capacity())
+        return;
+    const size_t most = limit + 1;
+    size_t capacity = std::max<size_t>(bytes.capacity() * 2, 64 * 1024);
+    if (capacity > most / 2)
+        capacity = most;
+    capacity = std::max(capacity, needed);
+    // A new string of that capacity exactly: growing in place may round up to twice the old.
+    std::string larger;
+    larger.reserve(capacity);
+    larger.append(bytes);
+    bytes.swap(larger);
+}
+
+} // namespace
 
 int readAll(int descriptor, std::string& bytes, size_t limit) {
     try {
@@ -88,6 +135,7 @@ int readAll(int descriptor, std::string& bytes, size_t limit) {
             }
             if (got == 0)
                 return 0;
+            makeRoom(bytes, size_t(got), limit);
             bytes.append(chunk, size_t(got));
         }
         return 0;

@@ -32,13 +32,28 @@ private:
     bool writeBuffered();
 };
 
+// Standard error (the descriptor) sent to /dev/null while it lives, and given back when it
+// ends, however it ends. For libraries that print English there and whose handlers cannot be
+// set, such as libpng under SDL_image's loader; what failed is then said in French.
+class QuietStandardError {
+public:
+    QuietStandardError();
+    ~QuietStandardError();
+    QuietStandardError(const QuietStandardError&) = delete;
+    QuietStandardError& operator=(const QuietStandardError&) = delete;
+
+private:
+    int saved_ = -1; // standard error as it was; -1 when it was left as it is
+};
+
 // Writes all of `bytes` to `descriptor`, again after interruptions and partial writes.
 // Returns 0, or the errno of the write that failed.
 int writeAll(int descriptor, const char* bytes, size_t count);
 
 // Reads `descriptor` to its end into `bytes`, but no more than `limit` bytes: returns 0, or
 // the errno of the read that failed (ENOMEM when memory ran out). Stops after `limit` + 1
-// bytes, so that a caller can tell an input over its limit without reading it all.
+// bytes, so that a caller can tell an input over its limit without reading it all; the
+// buffer never holds more than that, even while it grows.
 int readAll(int descriptor, std::string& bytes, size_t limit);
 
 // Why reading or writing a standard stream failed, in French (UTF-8), from its errno; said

@@ -33,10 +33,9 @@ public:
             line += '\n';
             out.write(line.data(), std::streamsize(line.size()));
         }
-        const size_t omitted = file.report.findings.size() - file.shown;
-        if (omitted > 0)
-            out << name << ": … et " << countOf(omitted, "autre constat", "autres constats")
-                << '\n';
+        const std::string omitted = omittedText(file);
+        if (!omitted.empty())
+            out << name << ": " << omitted << '\n';
     }
 
     void printEnd(const CheckTotals& totals) override {

@@ -137,6 +137,32 @@ void checkReport(const MapFileReport& report, const std::vector<size_t>& lines) 
     }
 }
 
+// Keeping only the first findings keeps the same ones, in the same places and order, as
+// the whole list begins with; the counts still hold every finding.
+void checkFirstFindingsKept(const std::string& path, const MapFileReport& all) {
+    const size_t total = all.counts.errors + all.counts.warnings + all.counts.notes;
+    if (total != all.findings.size())
+        std::abort();
+    for (size_t kept : {size_t(1), size_t(2), size_t(5)}) {
+        const MapFileReport some = checkMapFile(path, kept);
+        if (some.findings.size() != std::min(kept, total) ||
+            some.counts.errors != all.counts.errors ||
+            some.counts.warnings != all.counts.warnings || some.counts.notes != all.counts.notes)
+            std::abort();
+        for (size_t i = 0; i < some.findings.size(); ++i) {
+            const MapFileFinding& a = some.findings[i];
+            const MapFileFinding& b = all.findings[i];
+            if (a.line != b.line || a.column != b.column || a.rule != b.rule ||
+                a.message != b.message) {
+                std::fprintf(stderr, "finding %zu of %zu kept differs: %ld:%ld %s / %ld:%ld %s\n",
+                             i, kept, a.line, a.column, a.message.c_str(), b.line, b.column,
+                             b.message.c_str());
+                std::abort();
+            }
+        }
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -185,5 +211,6 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     if (!report.loaded)
         std::abort(); // the file loaded above
     checkReport(report, lines);
+    checkFirstFindingsKept(path, report);
     return 0;
 }

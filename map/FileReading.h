@@ -18,7 +18,7 @@ struct FileReadResult {
     ReadProblem problem = ReadProblem::kNone;
     int error = 0;     // the errno, for kCannotOpen and kCannotRead
     mode_t type = 0;   // the file's type bits (S_IFMT), for kNotRegular
-    uint64_t size = 0; // the file's size, for kTooLarge
+    uint64_t size = 0; // the file's size, for kTooLarge; 0 when only known to be over the cap
     // For kCannotOpen with ENOENT: the path is a symbolic link whose target does not exist.
     bool danglingLink = false;
     explicit operator bool() const { return problem == ReadProblem::kNone; }

@@ -43,6 +43,12 @@ constexpr Rule kReadOnlyValue{"lecture-seule", MapFileFinding::kWarning};
 constexpr Rule kNoGateway{"passage-absent", MapFileFinding::kWarning};
 constexpr Rule kBadGateway{"passage-invalide", MapFileFinding::kWarning};
 constexpr Rule kNoGoal{"objectif-absent", MapFileFinding::kWarning};
+// What the reader passes over: the file says more than the editor reads.
+constexpr Rule kDuplicateElement{"element-en-double", MapFileFinding::kWarning};
+constexpr Rule kHiddenElement{"element-masque", MapFileFinding::kWarning};
+constexpr Rule kOutsideMap{"hors-de-map", MapFileFinding::kWarning};
+constexpr Rule kCutText{"texte-coupe", MapFileFinding::kWarning};
+constexpr Rule kNulByte{"octet-nul", MapFileFinding::kWarning};
 // Remarks on the level.
 constexpr Rule kFewDiamonds{"diamants-insuffisants", MapFileFinding::kNote};
 constexpr Rule kNoExit{"sortie-absente", MapFileFinding::kNote};
@@ -78,23 +84,24 @@ const char* loadFailureRule(LoadFailure failure) {
     return "erreur-systeme";
 }
 
-MapFileReport refused(LoadFailure failure, std::string cause, long line, long column) {
-    MapFileFinding finding{MapFileFinding::kError,
-                           loadFailureRule(failure),
-                           line > 0 ? line : 1,
-                           column > 0 ? column : 1,
-                           0,
-                           0,
-                           std::move(cause)};
-    return {false, {std::move(finding)}};
+MapFileReport refused(LoadFailure failure, std::string cause, long line, long column, size_t kept) {
+    MapFileReport report;
+    report.counts.add(MapFileFinding::kError);
+    if (kept > 0)
+        report.findings.push_back({MapFileFinding::kError, loadFailureRule(failure),
+                                   line > 0 ? line : 1, column > 0 ? column : 1, 0, 0,
+                                   std::move(cause)});
+    return report;
 }
 
-// A text from the file, quoted: bytes outside printable ASCII are written \xNN, so that a
-// file cannot send control sequences to a terminal, and long texts are cut.
-std::string quoted(const char* text, size_t length) {
-    constexpr size_t kLongest = 24;
-    std::string out = "\"";
-    for (size_t i = 0; i < length && i < kLongest; ++i) {
+// The bytes of a text from the file that a message shows; the rest is cut ("...").
+constexpr size_t kLongestQuote = 24;
+
+// A text from the file, for a message: bytes outside printable ASCII are written \xNN, so
+// that a file cannot send control sequences to a terminal, and long texts are cut.
+std::string printable(const char* text, size_t length) {
+    std::string out;
+    for (size_t i = 0; i < length && i < kLongestQuote; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
         if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
             out += static_cast<char>(c);
@@ -105,12 +112,21 @@ std::string quoted(const char* text, size_t length) {
             out += kHex[c & 15];
         }
     }
-    out += length > kLongest ? "\"..." : "\"";
     return out;
+}
+
+std::string quoted(const char* text, size_t length) {
+    return "\"" + printable(text, length) + (length > kLongestQuote ? "\"..." : "\"");
 }
 
 std::string quoted(const std::string& text) {
     return quoted(text.data(), text.size());
+}
+
+// "<Name>", the element's name as a message shows it.
+std::string tagOf(const TiXmlNode& element) {
+    const std::string& name = element.ValueStr();
+    return "<" + printable(name.data(), name.size()) + (name.size() > kLongestQuote ? "...>" : ">");
 }
 
 std::string cellPrefix(size_t row, size_t column) {
@@ -121,21 +137,137 @@ std::string rowPrefix(size_t row) {
     return "rangée " + std::to_string(row) + " : ";
 }
 
-// Findings whose place is an offset in an element's text, until the text is read again.
-struct PendingPlaces {
-    const TiXmlElement* element = nullptr;          // whose first child is the text
-    std::vector<std::pair<size_t, size_t>> offsets; // offset in the text, finding's index
+// The element texts whose findings are placed at the end, by reading the text again.
+enum class TextOf : unsigned char { kNone, kData, kGateway };
+
+// Where a finding comes in the report, known as soon as it is found: remarks last, then by
+// place in the file, then in the order found. A finding inside an element's text (a cell, a
+// gateway's number) is placed in the file only at the end; until then it stands at the
+// text's start and its offset in the text orders it. That is the file's order: a text's
+// characters come from its bytes in order, and no other finding is placed inside a text.
+struct Rank {
+    bool note;
+    long line, column;
+    size_t offset;   // in the element's text; 0 for the others
+    size_t sequence; // the order found
+
+    bool operator<(const Rank& other) const {
+        return std::tie(note, line, column, offset, sequence) <
+               std::tie(other.note, other.line, other.column, other.offset, other.sequence);
+    }
 };
 
-// What the reader tells, judged as it comes; cells are placed in the file at the end, while
-// the text the reader parsed still lives.
+// The findings that come first in the report, `limit` at most, and what orders them besides
+// their severity and place: once that many are kept, a heap whose top is the last of them,
+// replaced by any finding that comes before it.
+class KeptFindings {
+    struct Order {
+        size_t offset;
+        size_t sequence;
+        uint32_t slot; // in findings_: fewer findings than bytes in a file
+        TextOf text;
+    };
+    // The report's order of two kept findings.
+    struct Before {
+        const KeptFindings* kept;
+        bool operator()(const Order& a, const Order& b) const {
+            return kept->rankOf(a) < kept->rankOf(b);
+        }
+    };
+
+    size_t limit_;
+    std::vector<Order> orders_;
+    std::vector<MapFileFinding> findings_;
+
+    Rank rankOf(const Order& order) const {
+        const MapFileFinding& finding = findings_[order.slot];
+        return {finding.severity == MapFileFinding::kNote, finding.line, finding.column,
+                order.offset, order.sequence};
+    }
+    Before before() const { return {this}; }
+
+public:
+    explicit KeptFindings(size_t limit) : limit_(limit) {}
+
+    bool wants(const Rank& rank) const {
+        if (orders_.size() < limit_)
+            return true;
+        return limit_ > 0 && rank < rankOf(orders_.front());
+    }
+    // Only for a finding that `wants` accepts.
+    void keep(const Rank& rank, TextOf text, MapFileFinding finding) {
+        if (orders_.size() < limit_) {
+            orders_.push_back({rank.offset, rank.sequence, uint32_t(findings_.size()), text});
+            findings_.push_back(std::move(finding));
+            if (orders_.size() == limit_)
+                std::make_heap(orders_.begin(), orders_.end(), before());
+            return;
+        }
+        std::pop_heap(orders_.begin(), orders_.end(), before());
+        Order& last = orders_.back();
+        findings_[last.slot] = std::move(finding);
+        last = {rank.offset, rank.sequence, last.slot, text};
+        std::push_heap(orders_.begin(), orders_.end(), before());
+    }
+
+    // Puts the findings in the report's order (they mostly come in it already), moving them
+    // in place: a file may have millions when all are kept.
+    void sort() {
+        if (!std::is_sorted(orders_.begin(), orders_.end(), before()))
+            std::sort(orders_.begin(), orders_.end(), before());
+        for (size_t start = 0; start < orders_.size(); ++start) {
+            if (orders_[start].slot == start)
+                continue;
+            MapFileFinding held = std::move(findings_[start]);
+            size_t at = start;
+            while (orders_[at].slot != start) {
+                const size_t from = orders_[at].slot;
+                findings_[at] = std::move(findings_[from]);
+                orders_[at].slot = uint32_t(at);
+                at = from;
+            }
+            findings_[at] = std::move(held);
+            orders_[at].slot = uint32_t(at);
+        }
+    }
+
+    // Once sorted: the findings in a text, and their offsets in it, in the report's order.
+    void inText(TextOf text, std::vector<MapFileFinding*>& findings, std::vector<size_t>& offsets) {
+        for (const Order& order : orders_) {
+            if (order.text != text)
+                continue;
+            findings.push_back(&findings_[order.slot]);
+            offsets.push_back(order.offset);
+        }
+    }
+
+    std::vector<MapFileFinding> take() { return std::move(findings_); }
+};
+
+// An element whose text the reader reads, and where that text starts in the file.
+struct ReadText {
+    const TiXmlElement* element = nullptr;
+    FilePlace start;
+};
+
+// What the reader tells, judged as it comes; every finding is counted, the first ones kept.
+// Findings in a text are placed in the file at the end, while the text the reader parsed
+// still lives.
 class Checker : public MapFileObserver {
 public:
-    std::vector<MapFileFinding> findings;
+    explicit Checker(size_t kept) : kept_(kept) {}
 
-    void documentRead(const TiXmlDocument&, const char* text, size_t length) override {
-        source_ = text;
-        sourceLength_ = length;
+    FindingCounts counts;
+
+    // Once the map is read: the findings kept, in the report's order.
+    std::vector<MapFileFinding> keptFindings() { return kept_.take(); }
+
+    void documentRead(const TiXmlDocument& document, const ParsedText& text) override {
+        document_ = &document;
+        source_ = text.text;
+        sourceLength_ = text.length;
+        parsed_ = text.parsed;
+        endsAtNul_ = text.endsAtNul;
     }
 
     void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override {
@@ -144,6 +276,7 @@ public:
         height_ = height;
         if (map.Attribute("Name") == nullptr)
             add(kNoName, placeOfNode(map), "attribut Name absent de <Map> (nom vide)");
+        judgeTopLevel();
     }
 
     void numberRead(const NumberReading& number) override {
@@ -151,9 +284,12 @@ public:
     }
 
     void dataRead(const TiXmlElement* data, const char*) override {
-        data_.element = data;
+        data_ = textOf(data);
         if (data == nullptr)
             add(kNoData, placeOfNode(*map_), "élément <Data> absent : aucune case n'est donnée");
+        judgeOthers(*map_, "Data", data);
+        if (data != nullptr)
+            judgeTextEnd(*data);
     }
 
     void rowRead(const RowReading& row) override {
@@ -164,32 +300,43 @@ public:
             return;
         }
         if (row.cells < width_)
-            addAt(data_, row.end, kShortRow,
-                  cellPrefix(row.row + 1, row.cells + 1) + "rangée trop courte, " +
-                      countOf(row.cells, "case", "cases") + " sur " + std::to_string(width_) +
-                      " (les autres sont vides)",
-                  row.row + 1, row.cells + 1);
+            addAt(
+                TextOf::kData, row.end, kShortRow,
+                [&] {
+                    return cellPrefix(row.row + 1, row.cells + 1) + "rangée trop courte, " +
+                           countOf(row.cells, "case", "cases") + " sur " + std::to_string(width_) +
+                           " (les autres sont vides)";
+                },
+                row.row + 1, row.cells + 1);
         else if (row.cells > width_)
-            addAt(data_, row.firstExtraCell, kExtraCells,
-                  cellPrefix(row.row + 1, width_ + 1) +
-                      countOf(row.cells - width_, "case en trop", "cases en trop") +
-                      " (la carte a " + countOf(width_, "colonne", "colonnes") + ")",
-                  row.row + 1, width_ + 1);
+            addAt(
+                TextOf::kData, row.firstExtraCell, kExtraCells,
+                [&] {
+                    return cellPrefix(row.row + 1, width_ + 1) +
+                           countOf(row.cells - width_, "case en trop", "cases en trop") +
+                           " (la carte a " + countOf(width_, "colonne", "colonnes") + ")";
+                },
+                row.row + 1, width_ + 1);
     }
 
     void unknownCode(const CellReading& cell) override {
-        addAt(data_, cell.offset, kUnknownCode,
-              cellPrefix(cell.row + 1, cell.column + 1) + "code de case inconnu " +
-                  quoted(cell.code, cell.length),
-              cell.row + 1, cell.column + 1);
+        addAt(
+            TextOf::kData, cell.offset, kUnknownCode,
+            [&] {
+                return cellPrefix(cell.row + 1, cell.column + 1) + "code de case inconnu " +
+                       quoted(cell.code, cell.length);
+            },
+            cell.row + 1, cell.column + 1);
     }
 
     void gatewayRead(const GatewayReading& gateway) override {
-        gateway_.element = gateway.element;
+        gateway_ = textOf(gateway.element);
+        judgeOthers(*map_, "Gateways", gateway.element);
         if (gateway.element == nullptr) {
             add(kNoGateway, placeOfNode(*map_), "élément <Gateways> absent : passage en (0, 0)");
             return;
         }
+        judgeTextEnd(*gateway.element);
         if (!gateway.quoted) {
             add(kNoGateway, placeOfNode(*gateway.element),
                 "passage absent de <Gateways> : lu en (0, 0)");
@@ -199,17 +346,23 @@ public:
         gatewayGiven_ = true;
         if (gateway.pieces != 2 || !isWholeNumber(gateway.x.c_str()) ||
             !isWholeNumber(gateway.y.c_str()))
-            addAt(gateway_, gatewayQuote_, kBadGateway,
-                  "passage " + quoted(gateway.quotedPart) +
-                      " : deux nombres séparés par une virgule attendus (lu en (" +
-                      std::to_string(gateway.storedX) + ", " + std::to_string(gateway.storedY) +
-                      "))");
+            addAt(TextOf::kGateway, gatewayQuote_, kBadGateway, [&] {
+                return "passage " + quoted(gateway.quotedPart) +
+                       " : deux nombres séparés par une virgule attendus (lu en (" +
+                       std::to_string(gateway.storedX) + ", " + std::to_string(gateway.storedY) +
+                       "))";
+            });
         judgeGatewayNumber(gateway.x, gateway.xOffset, gateway.storedX, "colonne");
         if (gateway.pieces > 1)
             judgeGatewayNumber(gateway.y, gateway.yOffset, gateway.storedY, "rangée");
     }
 
     void goalRead(const GoalReading& goal) override {
+        judgeOthers(*map_, "Infos", goal.infos, "GameDifficulty");
+        if (goal.infos != nullptr)
+            judgeOthers(*goal.infos, "Goals", goal.goals);
+        if (goal.goals != nullptr)
+            judgeOthers(*goal.goals, "Goal", goal.goal);
         if (goal.infos == nullptr) {
             add(kNoGoal, placeOfNode(*map_), "élément <Infos> absent (objectif de diamants 0)");
         } else if (goal.goals == nullptr) {
@@ -229,63 +382,186 @@ public:
             judgeRowCount();
         if (gatewayGiven_ && (map.gatewayX < 0 || map.gatewayY < 0 || map.gatewayX >= map.width ||
                               map.gatewayY >= map.height))
-            addAt(gateway_, gatewayQuote_, kGatewayOutside,
-                  "passage (" + std::to_string(map.gatewayX) + ", " + std::to_string(map.gatewayY) +
-                      ") hors de la carte : aucune case ne reçoit l'avatar");
+            addAt(TextOf::kGateway, gatewayQuote_, kGatewayOutside, [&] {
+                return "passage (" + std::to_string(map.gatewayX) + ", " +
+                       std::to_string(map.gatewayY) +
+                       ") hors de la carte : aucune case ne reçoit l'avatar";
+            });
         addRemarks(map);
+        // As compilers list them: by place in the file, remarks last.
+        kept_.sort();
         FilePlaces places(source_, sourceLength_);
-        place(data_, places);
-        place(gateway_, places);
-        // As compilers list them: by place in the file, remarks last. They mostly come in
-        // that order already.
-        const auto before = [](const MapFileFinding& a, const MapFileFinding& b) {
-            return std::make_tuple(a.severity == MapFileFinding::kNote, a.line, a.column) <
-                   std::make_tuple(b.severity == MapFileFinding::kNote, b.line, b.column);
-        };
-        if (!std::is_sorted(findings.begin(), findings.end(), before))
-            std::stable_sort(findings.begin(), findings.end(), before);
+        place(TextOf::kData, data_, places);
+        place(TextOf::kGateway, gateway_, places);
     }
 
 private:
+    KeptFindings kept_;
+    size_t sequence_ = 0;
+    const TiXmlDocument* document_ = nullptr;
     const char* source_ = "";
     size_t sourceLength_ = 0;
+    size_t parsed_ = 0;
+    bool endsAtNul_ = false;
     const TiXmlElement* map_ = nullptr;
     size_t width_ = 0, height_ = 0;
-    PendingPlaces data_, gateway_;
+    ReadText data_, gateway_;
     size_t rows_ = 0;
     size_t firstExtraRow_ = 0;
     bool gatewayGiven_ = false;
     size_t gatewayQuote_ = 0;
     FilePlace goalPlace_;
 
-    void add(Rule rule, FilePlace place, std::string message, size_t row = 0, size_t cell = 0) {
-        findings.push_back({rule.severity, rule.name, place.line, place.column, long(row),
-                            long(cell), std::move(message)});
+    // Counts the finding, and keeps it when it comes among the first: only then is its
+    // message made, which a file of millions of findings would spend most of its time on.
+    template <typename Message>
+    void found(Rule rule, FilePlace place, TextOf text, size_t offset, Message message, size_t row,
+               size_t cell) {
+        counts.add(rule.severity);
+        const Rank rank{rule.severity == MapFileFinding::kNote, place.line, place.column, offset,
+                        sequence_++};
+        if (!kept_.wants(rank))
+            return;
+        kept_.keep(
+            rank, text,
+            {rule.severity, rule.name, place.line, place.column, long(row), long(cell), message()});
     }
-    // A finding placed at `offset` in `text`'s element's text.
-    void addAt(PendingPlaces& text, size_t offset, Rule rule, std::string message, size_t row = 0,
+
+    void add(Rule rule, FilePlace place, std::string message, size_t row = 0, size_t cell = 0) {
+        found(
+            rule, place, TextOf::kNone, 0, [&] { return std::move(message); }, row, cell);
+    }
+    // A finding placed at `offset` in the text of `text`'s element.
+    template <typename Message>
+    void addAt(TextOf text, size_t offset, Rule rule, Message message, size_t row = 0,
                size_t cell = 0) {
-        text.offsets.emplace_back(offset, findings.size());
-        add(rule, placeOfNode(*text.element), std::move(message), row, cell);
+        const ReadText& read = text == TextOf::kData ? data_ : gateway_;
+        found(rule, read.start, text, offset, message, row, cell);
+    }
+
+    // The element's text as the findings in it are first placed: at its start.
+    static ReadText textOf(const TiXmlElement* element) {
+        if (element == nullptr)
+            return {};
+        const TiXmlNode* child = element->FirstChild();
+        const TiXmlText* text = child ? child->ToText() : nullptr;
+        return {element, text ? placeOfNode(*text) : placeOfNode(*element)};
+    }
+
+    // What the document holds beside the Map the reader reads: other elements, and text where
+    // TinyXML stopped reading.
+    void judgeTopLevel() {
+        for (const TiXmlElement* element = document_->FirstChildElement(); element != nullptr;
+             element = element->NextSiblingElement()) {
+            if (element == map_)
+                continue;
+            if (element->ValueStr() == "Map")
+                add(kDuplicateElement, placeOfNode(*element),
+                    "élément <Map> en double : seul le premier est lu");
+            else
+                add(kOutsideMap, placeOfNode(*element),
+                    "élément " + tagOf(*element) + " hors de <Map> : ignoré");
+        }
+        if (endsAtNul_)
+            add(kNulByte, FilePlaces(source_, sourceLength_).end(),
+                "octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue");
+        if (parsed_ < sourceLength_)
+            add(kOutsideMap, FilePlaces(source_, sourceLength_).placeOf(parsed_),
+                "texte hors de <Map> : " +
+                    parseStopDescription(stoppedInDoctypeSubset(*document_)));
+    }
+
+    // The elements named `name` in `parent` that the reader passes over: it reads `read`, the
+    // first node of that name (null when that node is not an element, which hides them all).
+    // Where `kind` is given, elements that differ in that attribute are not copies: the format
+    // has one <Infos> for each GameDifficulty, and the reader reads the first.
+    void judgeOthers(const TiXmlElement& parent, const char* name, const TiXmlElement* read,
+                     const char* kind = nullptr) {
+        const TiXmlElement* first = parent.FirstChildElement(name);
+        if (first == nullptr)
+            return;
+        if (read == nullptr) {
+            add(kHiddenElement, placeOfNode(*first),
+                "élément " + tagOf(*first) + " ignoré : le lecteur prend le premier nœud nommé " +
+                    printable(name, std::strlen(name)) + " dans " + tagOf(parent) +
+                    ", qui n'est pas un élément");
+            return;
+        }
+        const auto kindOf = [kind](const TiXmlElement& element) {
+            const char* value = element.Attribute(kind);
+            return std::string(value ? value : "");
+        };
+        std::vector<std::string> kinds;
+        if (kind != nullptr)
+            kinds.push_back(kindOf(*first));
+        for (const TiXmlElement* element = first->NextSiblingElement(name); element != nullptr;
+             element = element->NextSiblingElement(name)) {
+            std::string ofKind;
+            if (kind != nullptr) {
+                const std::string value = kindOf(*element);
+                if (std::find(kinds.begin(), kinds.end(), value) == kinds.end()) {
+                    kinds.push_back(value);
+                    continue;
+                }
+                ofKind = value.empty() ? std::string(" sans ") + kind
+                                       : std::string(" pour ") + kind + "=" + quoted(value);
+            }
+            add(kDuplicateElement, placeOfNode(*element),
+                "élément " + tagOf(*element) + " en double dans " + tagOf(parent) + ofKind +
+                    " : seul le premier est lu");
+        }
+    }
+
+    // The reader reads an element's first child as its text: a comment, a CDATA section or an
+    // element there ends what it reads. Told when text or elements follow, which are lost.
+    void judgeTextEnd(const TiXmlElement& element) {
+        const TiXmlNode* first = element.FirstChild();
+        if (first == nullptr)
+            return;
+        const bool textRead = first->ToText() != nullptr;
+        const TiXmlNode* end = textRead ? first->NextSibling() : first;
+        bool lost = false;
+        for (const TiXmlNode* node = end; node != nullptr && !lost; node = node->NextSibling())
+            lost = node->ToText() != nullptr || node->ToElement() != nullptr;
+        if (!lost)
+            return;
+        add(kCutText, placeOfNode(*end),
+            kindOf(*end) + (textRead ? " dans " : " au début de ") + tagOf(element) +
+                (textRead ? " : seul le texte qui le précède est lu, la suite est ignorée"
+                          : " : son texte n'est pas lu"));
+    }
+
+    static std::string kindOf(const TiXmlNode& node) {
+        if (node.ToComment() != nullptr)
+            return "commentaire";
+        if (node.ToElement() != nullptr)
+            return "élément " + tagOf(node);
+        if (node.ToText() != nullptr)
+            return node.ToText()->CDATA() ? "section CDATA" : "texte";
+        if (node.ToDeclaration() != nullptr)
+            return "déclaration <?xml ?>";
+        return "balise " + quoted("<" + node.ValueStr() + ">");
     }
 
     void judgeRowCount() {
         if (rows_ < height_) {
-            const std::string message =
-                rowPrefix(rows_ + 1) +
-                countOf(height_ - rows_, "rangée absente", "rangées absentes") + " (la carte a " +
-                countOf(height_, "rangée", "rangées") + ", les cases absentes sont vides)";
+            const auto message = [&] {
+                return rowPrefix(rows_ + 1) +
+                       countOf(height_ - rows_, "rangée absente", "rangées absentes") +
+                       " (la carte a " + countOf(height_, "rangée", "rangées") +
+                       ", les cases absentes sont vides)";
+            };
             const char* text = data_.element->GetText();
             if (text != nullptr)
-                addAt(data_, std::strlen(text), kMissingRows, message, rows_ + 1);
+                addAt(TextOf::kData, std::strlen(text), kMissingRows, message, rows_ + 1);
             else
-                add(kMissingRows, placeOfNode(*data_.element), message, rows_ + 1);
+                add(kMissingRows, placeOfNode(*data_.element), message(), rows_ + 1);
         } else if (rows_ > height_) {
-            addAt(data_, firstExtraRow_, kExtraRows,
-                  rowPrefix(height_ + 1) +
-                      countOf(rows_ - height_, "rangée en trop", "rangées en trop") +
-                      " (la carte a " + countOf(height_, "rangée", "rangées") + ")",
-                  height_ + 1);
+            addAt(TextOf::kData, firstExtraRow_, kExtraRows, [&] {
+                return rowPrefix(height_ + 1) +
+                       countOf(rows_ - height_, "rangée en trop", "rangées en trop") +
+                       " (la carte a " + countOf(height_, "rangée", "rangées") + ")";
+            });
         }
     }
 
@@ -322,9 +598,10 @@ private:
                             const char* which) {
         const int64_t value = atoiSaturating(text.c_str());
         if (value != stored)
-            addAt(gateway_, offset, kCutNumber,
-                  std::string("passage : ") + which + " " + numberAsWritten(text.c_str()) +
-                      " lue comme " + std::to_string(stored) + " (nombre coupé à 16 bits)");
+            addAt(TextOf::kGateway, offset, kCutNumber, [&] {
+                return std::string("passage : ") + which + " " + numberAsWritten(text.c_str()) +
+                       " lue comme " + std::to_string(stored) + " (nombre coupé à 16 bits)";
+            });
     }
 
     void addRemarks(const Map& map) {
@@ -344,57 +621,73 @@ private:
                 "aucune sortie (Exit)");
     }
 
-    // Reads the element's text again to put its findings where their bytes are in the file;
-    // when that cannot be done, they stay at the text's start.
-    void place(PendingPlaces& text, FilePlaces& places) {
-        if (text.offsets.empty())
+    // Reads the element's text again to put the findings kept in it where their bytes are in
+    // the file; when that cannot be done, they stay at the text's start. They keep their
+    // order: the text's bytes come in the file's order.
+    void place(TextOf which, const ReadText& text, FilePlaces& places) {
+        std::vector<MapFileFinding*> findings;
+        std::vector<size_t> offsets;
+        kept_.inText(which, findings, offsets);
+        if (findings.empty())
             return;
         const TiXmlNode* child = text.element->FirstChild();
         const TiXmlText* node = child ? child->ToText() : nullptr;
         if (node == nullptr)
             return;
-        const FilePlace start = placeOfNode(*node);
-        for (const auto& pending : text.offsets) {
-            findings[pending.second].line = start.line;
-            findings[pending.second].column = start.column;
-        }
-        std::stable_sort(text.offsets.begin(), text.offsets.end());
-        std::vector<size_t> offsets;
-        offsets.reserve(text.offsets.size());
-        for (const auto& pending : text.offsets)
-            offsets.push_back(pending.first);
-        if (!sourceOffsetsOfText(source_, sourceLength_, places.offsetOf(start), *node, offsets))
+        // The kept findings are in the report's order, which within one text is the offsets'.
+        if (!sourceOffsetsOfText(source_, sourceLength_, places.offsetOf(text.start), *node,
+                                 offsets))
             return;
         for (size_t i = 0; i < offsets.size(); ++i) {
             const FilePlace where = places.placeOf(offsets[i]);
-            findings[text.offsets[i].second].line = where.line;
-            findings[text.offsets[i].second].column = where.column;
+            findings[i]->line = where.line;
+            findings[i]->column = where.column;
         }
     }
 };
 
-template <typename Load> MapFileReport check(Load load) {
+template <typename Load> MapFileReport check(Load load, size_t kept) {
     try {
-        Checker checker;
+        Checker checker(kept);
         Map map;
         try {
             load(map, checker);
         } catch (const MapLoadError& error) {
-            return refused(error.failure, error.cause, error.line, error.column);
+            return refused(error.failure, error.cause, error.line, error.column, kept);
         }
-        return {true, std::move(checker.findings)};
+        return {true, checker.keptFindings(), checker.counts};
     } catch (const std::bad_alloc&) {
-        return refused(LoadFailure::kOutOfMemory, outOfMemoryCause(), 1, 1);
+        return refused(LoadFailure::kOutOfMemory, outOfMemoryCause(), 1, 1, kept);
     }
 }
 
 } // namespace
 
-MapFileReport checkMapFile(const std::string& path) {
-    return check([&](Map& map, Checker& checker) { map.load(path, &checker); });
+void FindingCounts::add(MapFileFinding::Severity severity) {
+    switch (severity) {
+    case MapFileFinding::kError:
+        ++errors;
+        break;
+    case MapFileFinding::kWarning:
+        ++warnings;
+        break;
+    case MapFileFinding::kNote:
+        ++notes;
+        break;
+    }
 }
 
-MapFileReport checkMapBytes(std::string bytes, const std::string& name) {
+void FindingCounts::add(const FindingCounts& other) {
+    errors += other.errors;
+    warnings += other.warnings;
+    notes += other.notes;
+}
+
+MapFileReport checkMapFile(const std::string& path, size_t kept) {
+    return check([&](Map& map, Checker& checker) { map.load(path, &checker); }, kept);
+}
+
+MapFileReport checkMapBytes(std::string bytes, const std::string& name, size_t kept) {
     return check(
-        [&](Map& map, Checker& checker) { map.loadBytes(std::move(bytes), name, &checker); });
+        [&](Map& map, Checker& checker) { map.loadBytes(std::move(bytes), name, &checker); }, kept);
 }

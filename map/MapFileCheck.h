@@ -2,6 +2,8 @@
 // word, and remarks on the level itself. The messages are French, in UTF-8.
 #pragma once
 
+#include <cstddef>
+#include <cstdint>
 #include <string>
 #include <vector>
 
@@ -22,12 +24,32 @@ struct MapFileFinding {
     std::string message; // quoted texts from the file already escaped
 };
 
-struct MapFileReport {
-    bool loaded = false; // false: the editor refuses the file (the first finding says why)
-    std::vector<MapFileFinding> findings;
+// How many findings of each severity.
+struct FindingCounts {
+    size_t errors = 0, warnings = 0, notes = 0;
+
+    void add(MapFileFinding::Severity severity);
+    void add(const FindingCounts& other);
+    // What reports call findings ("constats"): errors and warnings; remarks are apart.
+    size_t findings() const { return errors + warnings; }
+    size_t all() const { return errors + warnings + notes; }
 };
 
-// Loads `path` with Map::load and lists what it found, in the file's order.
-MapFileReport checkMapFile(const std::string& path);
+struct MapFileReport {
+    bool loaded = false; // false: the editor refuses the file (the first finding says why)
+    // The first findings in the order they are listed: by place in the file, remarks last.
+    // At most the number asked to be kept; the others are only counted.
+    std::vector<MapFileFinding> findings;
+    FindingCounts counts; // of every finding, kept or not
+};
+
+// Keep every finding.
+constexpr size_t kKeepAllFindings = SIZE_MAX;
+
+// Loads `path` with Map::load and lists what it found, in the file's order. Only the first
+// `kept` findings are kept, so that a file of millions of findings costs no more memory than
+// the ones a report prints.
+MapFileReport checkMapFile(const std::string& path, size_t kept = kKeepAllFindings);
 // The same for the bytes of a map file already read; `name` is the name messages give.
-MapFileReport checkMapBytes(std::string bytes, const std::string& name);
+MapFileReport checkMapBytes(std::string bytes, const std::string& name,
+                            size_t kept = kKeepAllFindings);

@@ -70,6 +70,8 @@ std::string fileReadCause(const FileReadResult& result) {
             return "ce n'est pas un fichier ordinaire";
         }
     case ReadProblem::kTooLarge:
+        if (result.size == 0) // a stream, read only up to the cap
+            return "fichier trop gros (plus de " + std::to_string(kMaxMapFileBytes >> 20) + " Mio)";
         return "fichier trop gros (" + std::to_string(result.size) + " octets, " +
                std::to_string(kMaxMapFileBytes >> 20) + " Mio au plus)";
     case ReadProblem::kCannotRead:
@@ -118,8 +120,10 @@ std::string xmlErrorDescription(int tinyXmlErrorId) {
     }
 }
 
-std::string truncatedDocumentDescription() {
-    return "fin de document inattendue";
+std::string truncatedDocumentDescription(bool atNul) {
+    return atNul ? "fin de document inattendue : un octet NUL y termine le texte, le lecteur "
+                   "ne lit rien après"
+                 : "fin de document inattendue";
 }
 
 std::string noElementDescription(bool onlyWhiteSpace) {
@@ -135,6 +139,20 @@ std::string tooDeepCause(bool tooManyAttributes) {
 std::string noMapElementCause(bool shadowed) {
     return shadowed ? "le premier nœud nommé Map n'est pas un élément"
                     : "aucun élément <Map> au premier niveau du document";
+}
+
+std::string noMapBeforeStopCause(long line, long column, bool inDoctypeSubset) {
+    return "aucun élément <Map> avant la ligne " + std::to_string(line) + ", colonne " +
+           std::to_string(column) + " : " + parseStopDescription(inDoctypeSubset);
+}
+
+std::string parseStopDescription(bool inDoctypeSubset) {
+    if (inDoctypeSubset)
+        return "TinyXML ne lit pas le sous-ensemble interne « [ … ] » d'une déclaration "
+               "<!DOCTYPE> : il la termine au premier « > » et cesse de lire là, devant un "
+               "texte hors de tout élément ; la suite du fichier n'est pas lue";
+    return "TinyXML cesse de lire là, devant un texte hors de tout élément ; la suite du "
+           "fichier n'est pas lue";
 }
 
 std::string sideTooLargeCause(const char* side, const std::string& written) {

@@ -18,11 +18,17 @@ std::string emptyFileCause();
 std::string invalidXmlCause(long line, long column, const std::string& description);
 // What TinyXML's error number means (TinyXML's own text is English).
 std::string xmlErrorDescription(int tinyXmlErrorId);
-std::string truncatedDocumentDescription();
+// `atNul`: a NUL byte ends the text there.
+std::string truncatedDocumentDescription(bool atNul);
 std::string noElementDescription(bool onlyWhiteSpace);
 std::string tooDeepCause(bool tooManyAttributes);
 // `shadowed`: the first node named Map is a comment or other text, which hides any element.
 std::string noMapElementCause(bool shadowed);
+// No Map element in what TinyXML read before it stopped, at `line`, `column`, at a character
+// that starts no node; `inDoctypeSubset`: that stop is inside a <!DOCTYPE>'s internal subset.
+std::string noMapBeforeStopCause(long line, long column, bool inDoctypeSubset);
+// Why TinyXML stopped there and what it means, to follow a colon.
+std::string parseStopDescription(bool inDoctypeSubset);
 std::string sideTooLargeCause(const char* side, const std::string& written);
 std::string negativeSideCause(const char* side, const std::string& written);
 std::string outOfMemoryCause();

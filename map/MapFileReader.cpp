@@ -91,6 +91,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
 struct MapText {
     const char* text;
     size_t length;
+    bool endsAtNul;
 };
 
 // Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
@@ -112,15 +113,17 @@ MapLoadError notXml(const TiXmlDocument& document, MapText source, const std::st
             placed ? places.offsetOf({document.ErrorRow(), document.ErrorCol()}) : source.length;
         place = places.placeOf(offset);
         if (offset >= source.length)
-            description = truncatedDocumentDescription();
+            description = truncatedDocumentDescription(source.endsAtNul);
     }
     return loadError(LoadFailure::kNotXml, cannotOpenMessage(fileName),
                      invalidXmlCause(place.line, place.column, description), place);
 }
 
 // Parses the text with TinyXML, once the structure check has bounded what TinyXML's parse
-// can cost. Columns are counted in bytes: a tab is one, as GCC and Vim count them.
-void parseMapText(MapText source, TiXmlDocument& document, const std::string& fileName) {
+// can cost. Columns are counted in bytes: a tab is one, as GCC and Vim count them. Returns
+// how many bytes TinyXML read: it ends the document without an error where, at the top
+// level, a character starts no node.
+size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& fileName) {
     XmlStructure structure;
     if (!xmlStructureIsSafe(source.text, source.length, &structure)) {
         FilePlaces places(source.text, source.length);
@@ -129,9 +132,28 @@ void parseMapText(MapText source, TiXmlDocument& document, const std::string& fi
                         places.placeOf(structure.limitPassedAt));
     }
     document.SetTabSize(1);
-    document.Parse(source.text, nullptr, TIXML_ENCODING_LEGACY);
+    const char* stop = document.Parse(source.text, nullptr, TIXML_ENCODING_LEGACY);
     if (document.Error())
         throw notXml(document, source, fileName);
+    // Null, or the text's end, when it read everything.
+    return stop != nullptr && *stop != '\0' ? size_t(stop - source.text) : source.length;
+}
+
+// Why there is no Map element. TinyXML may have stopped reading before the end of the text:
+// the place and the cause are then where it stopped.
+MapLoadError noMapElement(const TiXmlDocument& document, const TiXmlNode* shadow, MapText source,
+                          size_t parsed, const std::string& fileName) {
+    if (shadow == nullptr && parsed < source.length) {
+        const FilePlace stop = FilePlaces(source.text, source.length).placeOf(parsed);
+        return loadError(
+            LoadFailure::kNoMapElement, noMapElementMessage(fileName),
+            noMapBeforeStopCause(stop.line, stop.column, stoppedInDoctypeSubset(document)), stop);
+    }
+    // Point at what stands in its place: the node named Map, or the first element.
+    const TiXmlNode* first = shadow ? shadow : document.RootElement();
+    return loadError(LoadFailure::kNoMapElement, noMapElementMessage(fileName),
+                     noMapElementCause(shadow != nullptr),
+                     first ? placeOfNode(*first) : FilePlace{0, 0});
 }
 
 // Width or Height, as a number before any cut: refused outside 0..4096.
@@ -177,20 +199,14 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
 // Builds the map that `source` describes into `loaded`, telling `observer`.
 void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileObserver* observer) {
     TiXmlDocument document;
-    parseMapText(source, document, fileName);
+    const size_t parsed = parseMapText(source, document, fileName);
     if (observer != nullptr)
-        observer->documentRead(document, source.text, source.length);
+        observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul});
 
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* mapElement = root.ToElement();
-    if (mapElement == nullptr) {
-        // Point at what stands in its place: the node named Map, or the first element.
-        const TiXmlNode* shadow = root.ToNode();
-        const TiXmlNode* first = shadow ? shadow : document.RootElement();
-        throw loadError(LoadFailure::kNoMapElement, noMapElementMessage(fileName),
-                        noMapElementCause(shadow != nullptr),
-                        first ? placeOfNode(*first) : FilePlace{0, 0});
-    }
+    if (mapElement == nullptr)
+        throw noMapElement(document, root.ToNode(), source, parsed, fileName);
     const uint16_t width = readSide(*mapElement, "Width", "largeur", fileName);
     const uint16_t height = readSide(*mapElement, "Height", "hauteur", fileName);
     if (observer != nullptr)
@@ -246,6 +262,18 @@ MapLoadError outOfMemory(const std::string& fileName) {
 
 } // namespace
 
+bool stoppedInDoctypeSubset(const TiXmlDocument& document) {
+    const TiXmlNode* last = document.LastChild();
+    const TiXmlUnknown* unknown = last ? last->ToUnknown() : nullptr;
+    if (unknown == nullptr)
+        return false;
+    // The subset opened and not closed in what TinyXML took for the declaration.
+    const std::string& value = unknown->ValueStr();
+    const size_t subset = value.find('[');
+    return value.compare(0, 8, "!DOCTYPE") == 0 && subset != std::string::npos &&
+           value.find(']', subset) == std::string::npos;
+}
+
 void Map::parseData(const char* text) {
     parseDataText(*this, text, nullptr);
 }
@@ -277,19 +305,20 @@ void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObser
         if (bytes.empty())
             throw loadError(LoadFailure::kEmptyFile, cannotOpenMessage(fileName), emptyFileCause());
         if (bytes.size() > kMaxMapFileBytes) {
+            // The bytes may be the first of a stream read up to the cap: its size is unknown.
             FileReadResult tooLarge;
             tooLarge.problem = ReadProblem::kTooLarge;
-            tooLarge.size = bytes.size();
             throw loadError(LoadFailure::kFileTooLarge, cannotOpenMessage(fileName),
                             fileReadCause(tooLarge));
         }
-        normalizeXmlText(bytes);
+        const bool endsAtNul = normalizeXmlText(bytes);
         // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
         // the byte order mark some text editors put in front.
         const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
         // Built aside and moved in at the end, so nothing changes on failure.
         Map loaded;
-        readMap({bytes.c_str() + start, bytes.size() - start}, loaded, fileName, observer);
+        readMap({bytes.c_str() + start, bytes.size() - start, endsAtNul}, loaded, fileName,
+                observer);
         *this = std::move(loaded);
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);

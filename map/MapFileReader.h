@@ -67,15 +67,30 @@ struct GoalReading {
     uint16_t stored;
 };
 
+// True when TinyXML stopped reading `document` inside the internal subset of a <!DOCTYPE>
+// ("<!DOCTYPE x [<!ENTITY a 'b'>]>"): it reads a declaration up to its first '>' as an
+// unknown node, then meets "]" where no node starts.
+bool stoppedInDoctypeSubset(const TiXmlDocument& document);
+
+// The text TinyXML parses: the file's bytes after the reader's clean-up (from after a byte
+// order mark, CR LF and lone CR made line feeds, up to a NUL byte).
+struct ParsedText {
+    const char* text;
+    size_t length;
+    // TinyXML read the first `parsed` bytes: it stops without an error at a character that
+    // starts no node at the top level, and the rest of the text is not part of the document.
+    size_t parsed;
+    bool endsAtNul; // a NUL byte ends the text: the file's bytes after it are not read
+};
+
 // Told by Map::load what it reads, in this order, for tools that check map files. A load that
 // fails stops telling at the failure.
 class MapFileObserver {
 public:
     virtual ~MapFileObserver() = default;
-    // The document once parsed, and the text TinyXML parsed: the file's bytes after the
-    // reader's clean-up (from after a byte order mark, CR LF and lone CR made line feeds, up to
-    // a NUL byte). Places in the file count in that text, which lives until mapRead returns.
-    virtual void documentRead(const TiXmlDocument& document, const char* text, size_t length) = 0;
+    // The document once parsed, and the text TinyXML parsed. Places in the file count in that
+    // text, which lives until mapRead returns.
+    virtual void documentRead(const TiXmlDocument& document, const ParsedText& text) = 0;
     // The Map element, once its size (`width` by `height`) is accepted.
     virtual void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) = 0;
     // Width, Height and ReadOnly.

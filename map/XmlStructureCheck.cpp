@@ -306,12 +306,13 @@ bool xmlStructureIsSafe(const char* text, size_t length, XmlStructure* measured)
     return structure.maxDepth <= kMaxXmlDepth && structure.maxAttributes <= kMaxXmlAttributes;
 }
 
-void normalizeXmlText(std::string& bytes) {
+bool normalizeXmlText(std::string& bytes) {
     size_t nul = bytes.find('\0');
     if (nul != std::string::npos)
         bytes.resize(nul);
+    const bool cut = nul != std::string::npos;
     if (bytes.find('\r') == std::string::npos)
-        return;
+        return cut;
     size_t out = 0;
     for (size_t in = 0; in < bytes.size(); ++in) {
         if (bytes[in] == '\r') {
@@ -323,4 +324,5 @@ void normalizeXmlText(std::string& bytes) {
         }
     }
     bytes.resize(out);
+    return cut;
 }

@@ -23,8 +23,8 @@ struct XmlStructure {
 XmlStructure measureXmlStructure(const char* text, size_t length);
 
 // The clean-up TinyXML's LoadFile does before parsing: the text ends at its first NUL byte,
-// and CR LF and lone CR become LF.
-void normalizeXmlText(std::string& bytes);
+// and CR LF and lone CR become LF. True when a NUL byte ended it.
+bool normalizeXmlText(std::string& bytes);
 
 // True when TinyXML can parse `text` within both limits. When it cannot, `measured` (if
 // given) receives what was measured, and so where a limit was passed.

@@ -345,21 +345,63 @@ TEST(CheckReport, SarifHoldsWhatTheSchemaRequires) {
     EXPECT_EQ(sarifProblems(broken).size(), problems.size() + 3);
 }
 
+// SARIF says how its columns count, code points, which a map file's bytes are; and a run
+// that could not check a file did not succeed.
+TEST(CheckReport, SarifSaysHowColumnsCountAndWhetherTheRunSucceeded) {
+    Fixture f;
+    // "é" and "ç" are one byte each in an ISO-8859-1 file, one code point each.
+    const std::string accented = "<Map Name=\"\xE9t\xE9\" Width=\"2\" Height=\"1\" ReadOnly=\"1\">"
+                                 "<Data>\"Exit,\xE7"
+                                 "a\"</Data><Gateways>\"0,0\"</Gateways>"
+                                 "<Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>";
+    f.folder.write("accents.xml", accented);
+    struct Case {
+        std::string files;
+        int status;
+        bool successful;
+    } cases[] = {
+        {"remarque.xml", 0, true},
+        {"accents.xml", 1, true},
+        {"lignes.xml illisible.xml", 2, false},
+        {"absent.xml lignes.xml", 2, false},
+    };
+    for (const Case& c : cases) {
+        const ToolRun run = runTool("check --format=sarif " + c.files, f.folder);
+        EXPECT_EQ(run.status, c.status) << c.files;
+        json log;
+        ASSERT_NO_THROW(log = json::parse(run.out)) << run.out;
+        const json& sarifRun = log["runs"][0];
+        EXPECT_EQ(sarifRun["columnKind"], "unicodeCodePoints") << c.files;
+        EXPECT_EQ(sarifRun["invocations"][0]["executionSuccessful"], c.successful) << c.files;
+        EXPECT_EQ(sarifRun["invocations"][0]["exitCode"], c.status) << c.files;
+        EXPECT_TRUE(sarifProblems(log).empty()) << c.files;
+    }
+    // The unknown code's column, counted in the file's characters, is where "ça" starts.
+    const json log = json::parse(runTool("check --format=sarif accents.xml", f.folder).out);
+    const json& region = log["runs"][0]["results"][0]["locations"][0]["physicalLocation"]["region"];
+    EXPECT_EQ(region["startLine"], 1);
+    EXPECT_EQ(accented.substr(region["startColumn"].get<size_t>() - 1, 2), "\xE7"
+                                                                           "a");
+}
+
 // A file of countless findings prints --max-findings of them (100 by default), then how many
 // were left out; the count and the status hold them all.
 TEST(CheckReport, OutputIsBoundedButEveryFindingCounts) {
     TempFolder folder;
-    folder.write("codes.xml", unknownCodes(250)); // 250 warnings and a remark (no exit)
+    folder.write("codes.xml", unknownCodes(250)); // 250 errors and a remark (no exit)
+    // The line left out counts findings and remarks apart, as the summary does.
     struct Case {
         std::string options;
         size_t lines;
         std::string leftOut;
     } cases[] = {
-        {"", 100, "codes.xml: … et 151 autres constats\n"},
-        {"--max-findings=5 ", 5, "codes.xml: … et 246 autres constats\n"},
-        {"--max-findings 250 ", 250, "codes.xml: … et 1 autre constat\n"},
+        {"", 100, "codes.xml: … et 150 autres constats et 1 autre remarque\n"},
+        {"--max-findings=5 ", 5, "codes.xml: … et 245 autres constats et 1 autre remarque\n"},
+        {"--max-findings 249 ", 249, "codes.xml: … et 1 autre constat et 1 autre remarque\n"},
+        {"--max-findings 250 ", 250, "codes.xml: … et 1 autre remarque\n"},
         {"--max-findings=0 ", 251, ""},
-        {"--format=gcc --max-findings=1 ", 1, "codes.xml: … et 250 autres constats\n"},
+        {"--format=gcc --max-findings=1 ", 1,
+         "codes.xml: … et 249 autres constats et 1 autre remarque\n"},
     };
     for (const Case& c : cases) {
         const ToolRun run = runTool("check " + c.options + "codes.xml", folder);
@@ -409,6 +451,44 @@ TEST(CheckReport, DashReadsStandardInput) {
     const ToolRun empty = runTool("check - </dev/null", f.folder);
     EXPECT_EQ(empty.status, 2);
     EXPECT_EQ(empty.out.rfind("-:", 0), 0u) << empty.out;
+    // A folder is no file, named or given as standard input.
+    for (const std::string arguments : {"check - <.", "check ."}) {
+        const ToolRun folder = runTool(arguments, f.folder);
+        EXPECT_EQ(folder.status, 2) << arguments;
+        EXPECT_NE(folder.out.find("[pas-un-fichier]\n"), std::string::npos) << folder.out;
+    }
+}
+
+// The checker keeps only the findings that are printed: a million of them are checked in
+// the memory of a few, and the lines printed are the first ones, by place in the file.
+TEST(CheckReport, CountlessFindingsTakeTheMemoryOfThosePrinted) {
+    TempFolder folder;
+    const std::string limited = "ulimit -v 150000 &&"; // 150 MB of address space
+    if (runTool("--version", folder, "", limited).status != 0)
+        GTEST_SKIP() << "the program does not start with its address space limited "
+                        "(a sanitizer build reserves terabytes)";
+    std::string rows;
+    std::string codes = "\"";
+    for (int i = 0; i < 1000; ++i)
+        codes += i == 0 ? "Nope" : ",Nope";
+    codes += "\"\n";
+    for (int i = 0; i < 1000; ++i)
+        rows += codes;
+    folder.write("codes.xml",
+                 "<Map Name=\"n\" Width=\"1000\" Height=\"1000\" ReadOnly=\"1\">\n<Data>" + rows +
+                     "</Data>\n<Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/>"
+                     "</Goals></Infos></Map>\n");
+    const ToolRun run = runTool("check --max-findings=3 codes.xml", folder, "", limited);
+    EXPECT_EQ(run.status, 1) << run.out << run.errors;
+    EXPECT_EQ(run.out,
+              "codes.xml:2:8: erreur: rangée 1, colonne 1 : code de case inconnu \"Nope\" "
+              "[code-inconnu]\n"
+              "codes.xml:2:13: erreur: rangée 1, colonne 2 : code de case inconnu \"Nope\" "
+              "[code-inconnu]\n"
+              "codes.xml:2:18: erreur: rangée 1, colonne 3 : code de case inconnu \"Nope\" "
+              "[code-inconnu]\n"
+              "codes.xml: … et 999997 autres constats et 1 autre remarque\n"
+              "vortanel-map: 1 fichier, 1000000 constats, 1 remarque\n");
 }
 
 // Names with control bytes, bytes that are not UTF-8 or backslashes print on one line with
@@ -561,19 +641,20 @@ TEST(CheckReport, FindingsAreOutFileByFile) {
 // no control byte, or a document that parses.
 TEST(CheckReport, ReportsStayValidWhateverTheMessagesHold) {
     const std::string name = "a\nb\xff.xml";
-    const MapFileReport report{
-        true,
-        {{MapFileFinding::kWarning, "r\x1b", 2, 3, 1, 1, "\x1b[2J \xff \xc3\xa9 \"\\ \n fin"},
-         {MapFileFinding::kNote, "", 0, 0, 0, 0, "remarque"}}};
     FindingCounts counts;
     counts.warnings = 1;
     counts.notes = 1;
+    const MapFileReport report{
+        true,
+        {{MapFileFinding::kWarning, "r\x1b", 2, 3, 1, 1, "\x1b[2J \xff \xc3\xa9 \"\\ \n fin"},
+         {MapFileFinding::kNote, "", 0, 0, 0, 0, "remarque"}},
+        counts};
     for (const ReportFormat format :
          {ReportFormat::kText, ReportFormat::kGcc, ReportFormat::kJson, ReportFormat::kSarif}) {
         std::ostringstream out;
         {
             const std::unique_ptr<ReportPrinter> printer = makeReportPrinter(format, out);
-            printer->printFile({name, report, 2, counts});
+            printer->printFile({name, report, 2});
             printer->printEnd({1, 0, counts, 1});
         }
         const std::string text = out.str();

@@ -2,14 +2,17 @@
 // pipe or a folder, writes to standard output on request, fits thumbnails with --size, needs
 // only the images the map uses, and says libpng's failures in French.
 #include "CellCodes.h"
+#include "ChildProcess.h"
 #include "Map.h"
 #include "PngEncoder.h"
 #include "TempFolder.h"
 #include "TestMaps.h"
+#include "TestUser.h"
 #include "ToolRun.h"
 #include "ViewSurface.h"
 
 #include <SDL_image.h>
+#include <chrono>
 #include <cstdio>
 #include <fcntl.h>
 #include <filesystem>
@@ -106,6 +109,96 @@ TEST(Render, RefusesTargetsThatAreNotRegularFiles) {
     for (const auto& entry : fs::directory_iterator(f.folder.path()))
         left.push_back(entry.path().filename());
     EXPECT_EQ(left.size(), 3u) << "temporary pictures left behind";
+}
+
+// A file that is not a picture is never replaced by one: "render carte.xml autre.xml" is a
+// slip of the hand. A picture is replaced, and so is an empty file.
+TEST(Render, ReplacesOnlyPicturesAndEmptyFiles) {
+    MapFolder f;
+    ASSERT_EQ(runTool("render carte.xml ancienne.png --cell 1" + imagesOption(), f.folder).status,
+              0);
+    const std::string otherMap = "<Map Name=\"autre\" Width=\"1\" Height=\"1\"/>\n";
+    f.folder.write("autre.xml", otherMap);
+    f.folder.write("notes.png", "pas une image");
+    f.folder.write("court.png", std::string("\x89PNG", 4)); // the signature's start only
+    f.folder.write("vide.png", "");
+    fs::create_symlink("autre.xml", f.folder.file("lien.png"));
+    struct Case {
+        std::string target;
+        bool replaced;
+    } cases[] = {
+        {"ancienne.png", true}, {"vide.png", true},   {"autre.xml", false},
+        {"notes.png", false},   {"court.png", false}, {"lien.png", false},
+    };
+    for (const Case& c : cases) {
+        const std::string before = readFile(f.folder.file(c.target));
+        const ToolRun run = runTool("render carte.xml " + c.target + imagesOption(), f.folder);
+        const std::string after = readFile(f.folder.file(c.target));
+        if (c.replaced) {
+            EXPECT_EQ(run.status, 0) << c.target << "\n" << run.errors;
+            EXPECT_TRUE(isPng(after)) << c.target;
+            EXPECT_NE(after, before) << c.target;
+            continue;
+        }
+        EXPECT_EQ(run.status, 2) << c.target;
+        EXPECT_EQ(run.errors, "vortanel-map: refus d'écrire l'image sur \"" + c.target +
+                                  "\" : ce fichier existe et n'est pas une image PNG (seuls une "
+                                  "image PNG ou un fichier vide sont remplacés ; supprimez-le "
+                                  "d'abord s'il doit l'être)\n");
+        EXPECT_EQ(after, before) << c.target;
+    }
+    EXPECT_EQ(readFile(f.folder.file("autre.xml")), otherMap);
+    EXPECT_TRUE(fs::is_symlink(f.folder.file("lien.png")));
+}
+
+// A tile image that libpng cannot read is named, in French; libpng's English, which SDL_image
+// lets it print, stays off standard error, and standard error works again after the loading.
+TEST(Render, ADamagedTileIsNamedInFrenchAndLibpngKeepsQuiet) {
+    MapFolder f;
+    fs::copy(std::string(SOURCE_DIR) + "/medias/cases", f.folder.file("images"));
+    const std::string land = f.folder.file("images/land.png");
+    const std::string whole = readFile(land);
+    struct Case {
+        const char* label;
+        std::string bytes;
+    } cases[] = {
+        {"cut in its image data", whole.substr(0, whole.size() / 2)},
+        {"cut in its header", whole.substr(0, 40)},
+        {"not a PNG", "pas une image"},
+    };
+    for (const Case& c : cases) {
+        f.folder.write("images/land.png", c.bytes);
+        const ToolRun run = runTool("render carte.xml p.png --images images", f.folder);
+        EXPECT_EQ(run.status, 1) << c.label;
+        EXPECT_EQ(run.errors, "vortanel-map: image illisible : \"images/land.png\" n'est pas une "
+                              "image PNG valide (fichier tronqué ou abîmé ?)\n")
+            << c.label;
+        EXPECT_FALSE(fs::exists(f.folder.file("p.png"))) << c.label;
+    }
+}
+
+// A picture whose folder takes no new files names that folder, as the editor's saves do.
+TEST(Render, AFolderThatTakesNoNewFilesIsNamed) {
+    TestUser tester;
+    std::string whyNot;
+    if (!findTestUser(tester, whyNot))
+        GTEST_SKIP() << whyNot;
+    MapFolder f;
+    fs::create_directory(f.folder.file("fermé"));
+    // The tester may read the map and enter the folders, but not add a file to "fermé".
+    ASSERT_EQ(chmod(f.folder.path().c_str(), 0755), 0);
+    ASSERT_EQ(chmod(f.folder.file("fermé").c_str(), 0755), 0);
+    const std::string arguments = "render carte.xml fermé/p.png" + imagesOption();
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            const ToolRun run = runTool(arguments, f.folder);
+            return std::to_string(run.status) + " " + run.errors;
+        },
+        std::chrono::seconds(60), &tester);
+    ASSERT_TRUE(outcome.finished);
+    EXPECT_EQ(outcome.output, "2 vortanel-map: impossible d'écrire \"fermé/p.png\" : le dossier "
+                              "n'est pas accessible en écriture (\"fermé\")\n");
+    EXPECT_FALSE(fs::exists(f.folder.file("fermé/p.png")));
 }
 
 // "-" as the picture writes the PNG to standard output, byte for byte the file's; "-" as the
@@ -213,8 +306,7 @@ TEST(Render, NeedsOnlyTheImagesTheMapUses) {
     }
     const ToolRun missing = runTool("render pierre.xml pierre.png --images images", folder);
     EXPECT_EQ(missing.status, 1);
-    EXPECT_NE(missing.errors.find("image introuvable ou illisible : \"images/stone.png\""),
-              std::string::npos)
+    EXPECT_NE(missing.errors.find("image introuvable : \"images/stone.png\""), std::string::npos)
         << missing.errors;
     EXPECT_FALSE(fs::exists(folder.file("pierre.png")));
 }

@@ -92,7 +92,7 @@ TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
         {"check constats.xml illisible.xml propre.xml", 2, "vortanel-map: 3 fichiers, 2 constats, 0 remarque\n", ""},
         {"render large.xml p.png --cell=8" + images, 1, "", "(32784 x 24 pixels, 16384 au plus de côté) : --cell 3 au plus pour cette carte"},
         {"render propre.xml absent/p.png" + images, 2, "", "impossible d'écrire \"absent/p.png\" : le dossier n'existe pas"},
-        {"render propre.xml p.png --images nulle-part", 1, "", "image introuvable ou illisible : \"nulle-part/"},
+        {"render propre.xml p.png --images nulle-part", 1, "", "image introuvable : \"nulle-part/"},
         // clang-format on
     };
     for (const Case& c : cases) {
@@ -105,6 +105,48 @@ TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
     }
     for (const auto& entry : fs::directory_iterator(folder.path()))
         EXPECT_EQ(entry.path().extension(), ".xml") << "left behind: " << entry.path();
+}
+
+// Options may follow the names, even when POSIXLY_CORRECT asks the C library's parser to stop
+// at the first name; "--" still ends them.
+TEST(VortanelMap, OptionsMayFollowTheNamesWhateverTheEnvironment) {
+    TempFolder folder;
+    Map clean = mixedMap(4, 3);
+    clean.cells[0][0] = kAvatarCell;
+    clean.cells[3][2] = kExitCell;
+    clean.diamondGoal = 0;
+    ASSERT_TRUE(clean.save(folder.file("propre.xml")));
+    struct Case {
+        std::string arguments;
+        int status;
+        std::string inOut, inErrors; // texts the output must hold ("" checks nothing)
+        bool picture;                // p.png is written
+    } cases[] = {
+        // clang-format off
+        {"check propre.xml --format=json", 0, "{\"tool\":", "", false},
+        {"check propre.xml --format sarif --strict", 0, "\"version\":\"2.1.0\"", "", false},
+        {"check propre.xml -h", 0, "--max-findings=N", "", false},
+        {"check propre.xml --bleu", 2, "", "option inconnue « --bleu »", false},
+        {"check -- propre.xml --format=json", 2, "--format=json:1:1: erreur: le fichier n'existe pas [fichier-absent]", "", false},
+        {"check propre.xml - --max-findings=1 <propre.xml", 0, "vortanel-map: 2 fichiers, 0 constat", "", false},
+        {"render propre.xml p.png --cell=8" + imagesOption(), 0, "", "", true},
+        {"render propre.xml --size 64 p.png" + imagesOption(), 0, "", "", true},
+        {"render propre.xml p.png --cell", 2, "", "l'option --cell attend une valeur", false},
+        // clang-format on
+    };
+    for (const char* environment : {"", "POSIXLY_CORRECT=1"}) {
+        for (const Case& c : cases) {
+            const ToolRun run = runTool(c.arguments, folder, "", environment);
+            EXPECT_EQ(run.status, c.status) << environment << " " << c.arguments << "\n"
+                                            << run.out << run.errors;
+            EXPECT_NE(run.out.find(c.inOut), std::string::npos) << c.arguments << "\n" << run.out;
+            EXPECT_NE(run.errors.find(c.inErrors), std::string::npos) << c.arguments << "\n"
+                                                                      << run.errors;
+            EXPECT_EQ(fs::exists(folder.file("p.png")), c.picture)
+                << environment << " " << c.arguments;
+            fs::remove(folder.file("p.png"));
+        }
+    }
 }
 
 // Whatever a file holds, check ends by itself with one of its three statuses.

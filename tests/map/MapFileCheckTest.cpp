@@ -155,6 +155,50 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
         {"fewer diamonds than the goal, no exit", withData("\n\"Diam,Diam,.\"\n\".,.,.\"", kGateway, "<Infos><Goals><Goal Gather=\"3\"/></Goals></Infos>"), {
             {"<Data>", "remarque [sortie-absente] aucune sortie (Exit)"},
             {"Gather=", "remarque [diamants-insuffisants] 2 diamants pour un objectif de 3"}}},
+        // What the reader passes over without a word: the file says more than the editor reads.
+        {"a comment after the Map", withData(kClean) + "<!-- fin -->", {}},
+        {"a second Data", mapFile(kSize, "<Data>" + kClean + "</Data><Data>\"Stone\"</Data>" + kGateway + kGoal), {
+            {"<Data>\"Stone", "attention [element-en-double] élément <Data> en double dans <Map> : seul le premier est lu"}}},
+        {"a second Gateways", mapFile(kSize, "<Data>" + kClean + "</Data>" + kGateway + "<Gateways>\"0,0\"</Gateways>" + kGoal), {
+            {"<Gateways>\"0", "attention [element-en-double] élément <Gateways> en double dans <Map> : seul le premier est lu"}}},
+        {"one Infos a difficulty, as the editor writes them", withData(kClean, kGateway, "<Infos GameDifficulty=\"Easy\"><Goals><Goal Gather=\"1\"/></Goals></Infos><Infos GameDifficulty=\"Medium\"><Goals><Goal Gather=\"1\"/></Goals></Infos><Infos GameDifficulty=\"Hard\"/>"), {}},
+        {"a second Infos for one difficulty", withData(kClean, kGateway, "<Infos GameDifficulty=\"Easy\">" + kGoal.substr(7) + "<Infos GameDifficulty=\"Hard\"/><Infos GameDifficulty=\"Easy\"/>"), {
+            {"<Infos GameDifficulty=\"Easy\"/>", "attention [element-en-double] élément <Infos> en double dans <Map> pour GameDifficulty=\"Easy\" : seul le premier est lu"}}},
+        {"two Infos without a difficulty", withData(kClean, kGateway, kGoal + "<Infos/>"), {
+            {"<Infos/>", "attention [element-en-double] élément <Infos> en double dans <Map> sans GameDifficulty : seul le premier est lu"}}},
+        {"a second Goals and a second Goal", withData(kClean, kGateway, "<Infos><Goals><Goal Gather=\"1\"/><Goal Gather=\"2\"/></Goals><Goals/></Infos>"), {
+            {"<Goal Gather=\"2", "attention [element-en-double] élément <Goal> en double dans <Goals> : seul le premier est lu"},
+            {"<Goals/>", "attention [element-en-double] élément <Goals> en double dans <Infos> : seul le premier est lu"}}},
+        {"a Data hidden by a comment of that name", mapFile(kSize, "<!--Data--><Data>" + kClean + "</Data>" + kGateway + kGoal), {
+            {"<Map", "attention [data-absent] élément <Data> absent : aucune case n'est donnée"},
+            {"<Data>", "attention [element-masque] élément <Data> ignoré : le lecteur prend le premier nœud nommé Data dans <Map>, qui n'est pas un élément"},
+            {"<Map", "remarque [sortie-absente] aucune sortie (Exit)"},
+            {"Gather=", "remarque [diamants-insuffisants] 0 diamant pour un objectif de 1"}}},
+        {"a comment that cuts the Data text", withData("\n\"Avatar1,Diam,Exit\"<!-- la suite -->\"., StW1, .\""), {
+            {"<!--", "attention [rangees-absentes] rangée 2 : 1 rangée absente (la carte a 2 rangées, les cases absentes sont vides)"},
+            {"<!--", "attention [texte-coupe] commentaire dans <Data> : seul le texte qui le précède est lu, la suite est ignorée"}}},
+        {"a CDATA section after the Data text", withData("\n\"Avatar1,Diam,Exit\"\n<![CDATA[\"., StW1, .\"]]>"), {
+            {"<![CDATA[", "attention [rangees-absentes] rangée 2 : 1 rangée absente (la carte a 2 rangées, les cases absentes sont vides)"},
+            {"<![CDATA[", "attention [texte-coupe] section CDATA dans <Data> : seul le texte qui le précède est lu, la suite est ignorée"}}},
+        {"a comment before the Data text", withData("<!-- rangées -->" + kClean), {
+            {"<Data>", "attention [rangees-absentes] rangée 1 : 2 rangées absentes (la carte a 2 rangées, les cases absentes sont vides)"},
+            {"<!--", "attention [texte-coupe] commentaire au début de <Data> : son texte n'est pas lu"},
+            {"<Data>", "remarque [sortie-absente] aucune sortie (Exit)"},
+            {"Gather=", "remarque [diamants-insuffisants] 0 diamant pour un objectif de 1"}}},
+        {"a comment after the whole Data text cuts nothing", withData(kClean + "<!-- fin -->"), {}},
+        {"an element in the Gateways text", withData(kClean, "<Gateways>\"2,1\"<b/>\"0,0\"</Gateways>"), {
+            {"<b/>", "attention [texte-coupe] élément <b> dans <Gateways> : seul le texte qui le précède est lu, la suite est ignorée"}}},
+        {"a second Map", withData(kClean) + "<Map Width=\"1\"/>\n", {
+            {"<Map Width=\"1", "attention [element-en-double] élément <Map> en double : seul le premier est lu"}}},
+        {"an element outside the Map", "<Avant/>\n" + withData(kClean) + "<Apr\xE8s/>\n", {
+            {"<Avant", "attention [hors-de-map] élément <Avant> hors de <Map> : ignoré"},
+            {"<Apr", "attention [hors-de-map] élément <Apr\\xE8s> hors de <Map> : ignoré"}}},
+        {"text after the Map ends TinyXML's reading", withData(kClean) + "\n fin <Map/>\n", {
+            {"fin", "attention [hors-de-map] texte hors de <Map> : TinyXML cesse de lire là, devant un texte hors de tout élément ; la suite du fichier n'est pas lue"}}},
+        {"a NUL byte after the Map", withData(kClean) + std::string("\0<Map/>\n", 8), {
+            {std::string(1, '\0'), "attention [octet-nul] octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue"}}},
+        {"a DOCTYPE with an internal subset after the Map", withData(kClean) + "<!DOCTYPE x [<!ENTITY a \"b\">]>\n<Map/>", {
+            {"]>", "attention [hors-de-map] texte hors de <Map> : TinyXML ne lit pas le sous-ensemble interne « [ … ] » d'une déclaration <!DOCTYPE> : il la termine au premier « > » et cesse de lire là, devant un texte hors de tout élément ; la suite du fichier n'est pas lue"}}},
     };
     // clang-format on
     TempFolder folder;
@@ -210,5 +254,51 @@ TEST(MapFileCheck, CellsArePlacedWhereTheirCodeIsWritten) {
                 << finding.message;
         }
         expectInsideTheFile(report, form.content);
+    }
+}
+
+// However few findings are kept, they are the first ones of the whole list, in its order:
+// by place in the file, remarks last, whatever order the reader finds them in. The counts
+// hold them all.
+TEST(MapFileCheck, KeepsTheFirstFindingsAndCountsTheRest) {
+    std::string codes;
+    for (int row = 0; row < 20; ++row) {
+        codes += "\n\"";
+        for (int cell = 0; cell < 20; ++cell)
+            codes += (cell ? "," : "") + std::string((row * 7 + cell) % 3 ? "Stone" : "Nope");
+        codes += row % 5 == 4 ? ",M1\"" : "\"";
+    }
+    // clang-format off
+    const struct {
+        const char* label;
+        std::string content;
+    } files[] = {
+        // The gateway's findings come before the cells' in the file, but are found after them.
+        {"gateway first", mapFile("Width=\"4\" Height=\"3\" ReadOnly=\"7\"", "<Gateways>\"9,-70000\"</Gateways><Data>\"Exit,Nope,.,.,.\"\n\"Bad,.\"<!-- x -->\"Rien\"</Data><Data/><Infos><Goals><Goal Gather=\"70000\"/></Goals></Infos><Infos/>") + "<Autre/> fin"},
+        {"ties at the end of a text", mapFile(kSize, "<Data>\"Nope,Diam\"<![CDATA[\"Exit\"]]></Data>" + kGateway + kGoal)},
+        {"many cells", mapFile("Name=\"n\" Width=\"20\" Height=\"22\" ReadOnly=\"1\"", "<Data>" + codes + "</Data><Gateways>\"30,1\"</Gateways>" + kGoal)},
+    };
+    // clang-format on
+    for (const auto& file : files) {
+        SCOPED_TRACE(file.label);
+        const MapFileReport all = checkMapBytes(file.content, "m.xml");
+        ASSERT_TRUE(all.loaded);
+        const std::vector<std::string> everyFinding = described(all);
+        ASSERT_GE(everyFinding.size(), 4u);
+        FindingCounts counted;
+        for (const MapFileFinding& finding : all.findings)
+            counted.add(finding.severity);
+        EXPECT_EQ(all.counts.errors, counted.errors);
+        EXPECT_EQ(all.counts.warnings, counted.warnings);
+        EXPECT_EQ(all.counts.notes, counted.notes);
+        for (size_t kept = 1; kept <= everyFinding.size() + 1; ++kept) {
+            const MapFileReport some = checkMapBytes(file.content, "m.xml", kept);
+            const size_t shown = std::min(kept, everyFinding.size());
+            EXPECT_EQ(described(some),
+                      std::vector<std::string>(everyFinding.begin(), everyFinding.begin() + shown))
+                << kept << " kept";
+            EXPECT_EQ(some.counts.all(), all.counts.all()) << kept << " kept";
+            EXPECT_EQ(some.counts.notes, all.counts.notes) << kept << " kept";
+        }
     }
 }
