@@ -463,12 +463,21 @@ private:
                     "élément " + tagOf(*element) + " hors de <Map> : ignoré");
         }
         if (endsAtNul_)
-            add(kNulByte, FilePlaces(source_, sourceLength_).end(),
+            add(kNulByte, placeOfNul(),
                 "octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue");
         if (parsed_ < sourceLength_)
             add(kOutsideMap, FilePlaces(source_, sourceLength_).placeOf(parsed_),
                 "texte hors de <Map> : " +
                     parseStopDescription(stoppedInDoctypeSubset(*document_)));
+    }
+
+    // Where the NUL byte that ends the text stands: just after it, on a line of its own when
+    // the text ends with a line feed (an editor shows the NUL there).
+    FilePlace placeOfNul() const {
+        FilePlaces places(source_, sourceLength_);
+        if (sourceLength_ == 0 || source_[sourceLength_ - 1] != '\n')
+            return places.end();
+        return {places.end().line + 1, 1};
     }
 
     // The elements named `name` in `parent` that the reader passes over: it reads `read`, the
