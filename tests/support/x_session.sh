@@ -33,8 +33,19 @@ fail() {
   [ -n "${FAILURE_SHOT:-}" ] && import -window root "$FAILURE_SHOT" 2>/dev/null
   [ -n "$trace" ] && [ -f "$trace" ] && { echo "-- last trace lines:" >&2; tail -5 "$trace" >&2; }
   if [ -n "$editor_pid" ]; then
-    kill -0 "$editor_pid" 2>/dev/null && echo "-- the editor is still running" >&2 ||
+    if kill -0 "$editor_pid" 2>/dev/null; then
+      echo "-- the editor is still running" >&2
+    elif [ "$BASHPID" = "$$" ]; then
+      local status=0
+      wait "$editor_pid" || status=$?
+      if [ "$status" -gt 128 ]; then
+        echo "-- the editor has ended: signal $((status - 128)) ($(kill -l "$status"))" >&2
+      else
+        echo "-- the editor has ended: exit status $status" >&2
+      fi
+    else
       echo "-- the editor has ended" >&2
+    fi
     echo "-- last lines of its error output:" >&2
     tail -20 "$work"/errors-*.txt >&2 2>/dev/null
   fi
@@ -109,8 +120,14 @@ start_editor() {
   trace=$work/trace-$name.txt
   "$@" >"$trace" 2>"$work/errors-$name.txt" &
   editor_pid=$!
-  frame=$(wait_window "Vortanel Editor")
+  # Waited for here rather than in a subshell, so that a failure can tell how the editor
+  # ended; an editor that ends before its window shows fails at once.
+  wait_until "no window 'Vortanel Editor'" editor_window_shown
   wait_until "the editor did not start" traced "brush 5 selected"
+}
+editor_window_shown() {
+  editor_ended && fail "the editor ended before its window showed"
+  frame=$(visible_window "Vortanel Editor")
 }
 # Whether the editor (or the program that runs it) has ended.
 editor_ended() { ! kill -0 "$editor_pid" 2>/dev/null; }
