@@ -84,6 +84,26 @@ long microsecondsToSave(const Map& map, const std::string& path) {
                     .count());
 }
 
+// Starts a process that saves `first` and `second` to `path` in turn, kills it after
+// `microseconds` and waits for it: its process ID, or -1 where it could not be started or
+// waited for.
+pid_t killedWhileSaving(const Map& first, const Map& second, const std::string& path,
+                        long microseconds) {
+    const pid_t child = fork();
+    if (child == 0) {
+        for (;;) {
+            first.save(path);
+            second.save(path);
+        }
+    }
+    if (child < 0)
+        return -1;
+    usleep(useconds_t(microseconds));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? child : -1;
+}
+
 // The temporary files that a killed save of `target` leaves beside it.
 std::set<std::string> temporariesOf(const std::string& folder, const std::string& target) {
     std::set<std::string> found;
@@ -110,18 +130,8 @@ TEST(DurableSave, ASaveKilledAtAnyMomentLeavesOneWholeFile) {
     std::mt19937 random(11);
     int leftBehind = 0;
     for (int round = 0; round < 25; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                first.save(path);
-                second.save(path);
-            }
-        }
-        usleep(useconds_t(moment(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const pid_t child = killedWhileSaving(first, second, path, moment(random));
+        ASSERT_GT(child, 0);
         const std::string now = readFile(path);
         ASSERT_TRUE(now == firstBytes || now == secondBytes)
             << "round " << round << ": " << now.size() << " bytes";
@@ -159,18 +169,8 @@ TEST(DurableSave, AnInPlaceSaveKilledAtAnyMomentLeavesTheFileOrItsBackupWhole) {
     std::mt19937 random(13);
     int savedByBackup = 0;
     for (int round = 0; round < 25; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                first.save(path);
-                second.save(path);
-            }
-        }
-        usleep(useconds_t(moment(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const pid_t child = killedWhileSaving(first, second, path, moment(random));
+        ASSERT_GT(child, 0);
         const std::string now = readFile(path);
         EXPECT_EQ(readFile(folder.file("autre-nom.xml")), now);
         if (now != firstBytes && now != secondBytes) {
