@@ -86,12 +86,7 @@ TEST(SaveKeepsFile, TheOwnerAndGroupOfAnotherUser) {
 // The mode, an ACL and an extended attribute are kept, saving as root and as the tester who
 // owns the file.
 TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
-    TestUser tester;
-    std::string whyNot;
-    const bool haveTester = findTestUser(tester, whyNot);
-    TempFolder folder;
-    if (haveTester)
-        giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
     struct Case {
         const char* name;
         mode_t mode;
@@ -106,8 +101,8 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
     };
     // clang-format on
     std::vector<const TestUser*> savers = {nullptr}; // root
-    if (haveTester)
-        savers.push_back(&tester);
+    if (folder.found)
+        savers.push_back(&folder.tester);
     for (const Case& c : cases) {
         for (const TestUser* user : savers) {
             const std::string who = std::string(c.name) + (user ? " as the tester" : " as root");
@@ -139,8 +134,8 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
     }
     EXPECT_EQ(entriesOf(folder.path()).size(), std::size(cases) * savers.size())
         << "nothing left beside";
-    if (!haveTester)
-        std::printf("saved as root only: %s\n", whyNot.c_str());
+    if (!folder.found)
+        std::printf("saved as root only: %s\n", folder.whyNot.c_str());
 }
 
 // A new file takes the default ACL of its folder; the file it replaces had none, and the saved
@@ -188,14 +183,11 @@ TEST(SaveKeepsFile, AHardLinksOtherNameShowsTheNewContent) {
 // The tester may write the file but not add names to the folder: the save is in place, with
 // no backup (there is nowhere to put one).
 TEST(SaveKeepsFile, AWritableFileInAFolderThatTakesNoNewFilesIsSavedInPlace) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     const std::string own = folder.write("a-soi.xml", kOld);
-    ASSERT_EQ(::chown(own.c_str(), tester.uid, tester.gid), 0);
+    ASSERT_EQ(::chown(own.c_str(), folder.tester.uid, folder.tester.gid), 0);
     // In a folder open to all with the sticky bit, as /tmp: a file of someone else that the
     // tester may write cannot be renamed over, and could not keep its owner.
     TempFolder shared;
@@ -206,7 +198,7 @@ TEST(SaveKeepsFile, AWritableFileInAFolderThatTakesNoNewFilesIsSavedInPlace) {
 
     for (const std::string& path : {own, others}) {
         const FileState before = stateOf(path);
-        EXPECT_EQ(saveInChild(path, kNew, &tester), describe(SaveResult{})) << path;
+        EXPECT_EQ(saveInChild(path, kNew, &folder.tester), describe(SaveResult{})) << path;
         FileState expected = before;
         expected.bytes = kNew;
         EXPECT_EQ(stateOf(path), expected) << path;
@@ -249,12 +241,9 @@ TEST(SaveKeepsFile, ABackupNameTakenByAnotherKindOfThingIsLeftAlone) {
 // without the right to keep them writes, so they are given back once the bytes are written,
 // by a rename (the temporary file) or in place (the file itself). The tester owns the files.
 TEST(SaveKeepsFile, SetUserAndGroupIdBits) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     struct Case {
         const char* name;
         mode_t mode;
@@ -274,14 +263,14 @@ TEST(SaveKeepsFile, SetUserAndGroupIdBits) {
     // clang-format on
     for (const Case& c : cases) {
         const std::string path = folder.write(c.name, kOld);
-        ASSERT_EQ(::chown(path.c_str(), tester.uid, tester.gid), 0);
+        ASSERT_EQ(::chown(path.c_str(), folder.tester.uid, folder.tester.gid), 0);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         if (c.linked) {
             ASSERT_EQ(::link(path.c_str(), (path + ".lien").c_str()), 0);
         }
         FileState expected = stateOf(path);
         expected.bytes = kNew;
-        const std::string result = c.asTester ? saveInChild(path, kNew, &tester)
+        const std::string result = c.asTester ? saveInChild(path, kNew, &folder.tester)
                                               : describe(writeFileAtomically(path, kNew));
         EXPECT_EQ(result, describe(SaveResult{})) << c.name;
         const FileState after = stateOf(path);
@@ -301,12 +290,9 @@ TEST(SaveKeepsFile, SetUserAndGroupIdBits) {
 // that group: that save is made. (Kernels before 6.2 keep it for any writer; the save
 // counts it as lost outside the group either way.)
 TEST(SaveKeepsFile, ASetIdFileThatTheSaverCouldNotGiveItsBitsBackIsRefused) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     struct Case {
         mode_t mode;
         bool testersGroup; // the file's group is the tester's, else root's
@@ -325,12 +311,12 @@ TEST(SaveKeepsFile, ASetIdFileThatTheSaverCouldNotGiveItsBitsBackIsRefused) {
         const std::string name =
             std::to_string(c.mode) + (c.testersGroup ? "-groupe-testeur" : "-groupe-root");
         const std::string path = folder.write(name + ".xml", kOld);
-        ASSERT_EQ(::chown(path.c_str(), 0, c.testersGroup ? tester.gid : 0), 0);
+        ASSERT_EQ(::chown(path.c_str(), 0, c.testersGroup ? folder.tester.gid : 0), 0);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         FileState after = stateOf(path);
         if (c.expected)
             after.bytes = kNew;
-        EXPECT_EQ(saveInChild(path, kNew, &tester), describe(c.expected)) << name;
+        EXPECT_EQ(saveInChild(path, kNew, &folder.tester), describe(c.expected)) << name;
         EXPECT_EQ(stateOf(path), after) << name;
     }
     EXPECT_EQ(entriesOf(folder.path()).size(), std::size(cases)) << "nothing left beside";
@@ -355,16 +341,11 @@ bool setFileFlags(const std::string& path, int flags) {
 
 // "chattr +d +A": not dumped, no access time. Saved by root and by the tester who owns it.
 TEST(SaveKeepsFile, FileFlagsSuchAsNoDumpAndNoAccessTime) {
-    TestUser tester;
-    std::string whyNot;
-    const bool haveTester = findTestUser(tester, whyNot);
-    TempFolder folder;
-    if (haveTester)
-        giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
     const int wanted = FS_NODUMP_FL | FS_NOATIME_FL;
-    const TestUser* const savers[] = {nullptr, &tester}; // root, then the tester
+    const TestUser* const savers[] = {nullptr, &folder.tester}; // root, then the tester
     for (const TestUser* user : savers) {
-        if (user != nullptr && !haveTester)
+        if (user != nullptr && !folder.found)
             break;
         const std::string path = folder.write(user ? "testeur.xml" : "root.xml", kOld);
         if (user != nullptr) {
@@ -383,9 +364,9 @@ TEST(SaveKeepsFile, FileFlagsSuchAsNoDumpAndNoAccessTime) {
         EXPECT_EQ(readFile(path), kNew) << path;
         EXPECT_EQ(fileFlags(path), before) << path;
     }
-    EXPECT_EQ(entriesOf(folder.path()).size(), haveTester ? 2u : 1u) << "nothing left beside";
-    if (!haveTester)
-        std::printf("saved as root only: %s\n", whyNot.c_str());
+    EXPECT_EQ(entriesOf(folder.path()).size(), folder.found ? 2u : 1u) << "nothing left beside";
+    if (!folder.found)
+        std::printf("saved as root only: %s\n", folder.whyNot.c_str());
 }
 
 // The file is mounted over another one elsewhere: both paths show one file, and a save of
