@@ -1,5 +1,4 @@
 #include "GuiTestSupport.h"
-#include "SurfacePixels.h"
 #include "TileImages.h"
 #include "ViewSurface.h"
 
@@ -15,14 +14,6 @@ namespace {
 
 wxPoint panelPoint(int x, int y) {
     return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
-}
-
-// A pixel of the panel's surface as a colour; black while the surface is not there yet.
-wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {
-    if (surface == nullptr || x >= surface->w || y >= surface->h)
-        return *wxBLACK;
-    const uint32_t rgb = rgbAt(surface, x, y);
-    return wxColour(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
 }
 
 void attachMap(uint16_t width, uint16_t height) {
@@ -241,13 +232,10 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
                     for (int x = cellX + 2; x < cellX + 46; x += 3) {
                         const int sx = origin.x + x, sy = origin.y + y;
                         ++compared;
-                        mismatched +=
-                            wxColour(screen.GetRed(sx, sy), screen.GetGreen(sx, sy),
-                                     screen.GetBlue(sx, sy)) != surfacePixel(surface, x, y);
+                        mismatched += imagePixel(screen, sx, sy) != surfacePixel(surface, x, y);
                     }
             }
-            bandShown = wxColour(screen.GetRed(band.x, band.y), screen.GetGreen(band.x, band.y),
-                                 screen.GetBlue(band.x, band.y));
+            bandShown = imagePixel(screen, band.x, band.y);
             return mismatched == 0 && bandShown == highlight;
         },
         30000);
