@@ -29,15 +29,20 @@ int channelDifference(uint32_t a, uint32_t b) {
     return largest;
 }
 
+// Every kind of tile, one avatar, one exit, and a goal that is met: check finds nothing.
+Map mapWithoutFindings() {
+    Map map = mixedMap(4, 3);
+    map.cells[0][0] = kAvatarCell;
+    map.cells[3][2] = kExitCell;
+    map.diamondGoal = 0;
+    return map;
+}
+
 } // namespace
 
 TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
     TempFolder folder;
-    Map clean = mixedMap(4, 3);
-    clean.cells[0][0] = kAvatarCell;
-    clean.cells[3][2] = kExitCell;
-    clean.diamondGoal = 0;
-    ASSERT_TRUE(clean.save(folder.file("propre.xml")));
+    ASSERT_TRUE(mapWithoutFindings().save(folder.file("propre.xml")));
     folder.write("constats.xml", "<Map Name=\"n\" Width=\"2\" Height=\"1\" ReadOnly=\"1\"><Data>"
                                  "\"Exit,Nope\"</Data><Gateways>\"1,0\"</Gateways>"
                                  "<Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>");
@@ -111,11 +116,7 @@ TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
 // at the first name; "--" still ends them.
 TEST(VortanelMap, OptionsMayFollowTheNamesWhateverTheEnvironment) {
     TempFolder folder;
-    Map clean = mixedMap(4, 3);
-    clean.cells[0][0] = kAvatarCell;
-    clean.cells[3][2] = kExitCell;
-    clean.diamondGoal = 0;
-    ASSERT_TRUE(clean.save(folder.file("propre.xml")));
+    ASSERT_TRUE(mapWithoutFindings().save(folder.file("propre.xml")));
     struct Case {
         std::string arguments;
         int status;
