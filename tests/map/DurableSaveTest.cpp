@@ -298,16 +298,7 @@ TEST_F(SaveOnSmallDisk, AFullDiskStopsAnInPlaceSaveBeforeAByteChanges) {
 TEST_F(SaveOnSmallDisk, WithoutAReservationAWriteThatFailsIsUndone) {
     ASSERT_EQ(::link(path.c_str(), disk.folder.file("lien.xml").c_str()), 0);
     const std::string command = std::string("'") + SAVE_UNRESERVED_PROGRAM + "' '" + path + "'";
-    auto run = [&] {
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-                output.append(buffer, n);
-            ::pclose(pipe);
-        }
-        return output;
-    };
+    auto run = [&] { return runShell(command).text; };
     EXPECT_EQ(run(), describe(SaveResult{ENOSPC}));
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(entriesOf(disk.folder.path()), (std::set<std::string>{"niveau.xml", "lien.xml"}));

@@ -29,16 +29,8 @@ const std::string kNew = "<Map Name=\"nouvelle\" Width=\"3\"/>\n";
 
 // What a shell command writes, or "failed: ..." when it does not succeed.
 std::string outputOf(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        if (::pclose(pipe) != 0)
-            return "failed: " + output;
-    }
-    return output;
+    const ShellOutput output = runShell(command + " 2>&1");
+    return output.status == 0 ? output.text : "failed: " + output.text;
 }
 
 bool failed(const std::string& output) {
