@@ -110,6 +110,18 @@ inline mainFrame& frame() {
     return *wxGetApp().frame;
 }
 
+// Point (x, y) of the drawing panel on the screen.
+inline wxPoint panelPoint(int x, int y) {
+    return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
+}
+
+// Gives the frame's map the size `width` x `height` and shows it in the panel.
+inline void attachMap(uint16_t width, uint16_t height) {
+    frame().map.resize(width, height);
+    CaptureStdout quiet;
+    frame().mapEditor.setMap(&frame().map);
+}
+
 // A pixel of an SDL surface, in whatever format, as a colour; black while the surface is not
 // there yet or where the pixel is outside it.
 inline wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {

@@ -63,8 +63,8 @@ TEST_F(ScaledScreen, TilesArePixelsRepeatedAndClicksHitTheirCell) {
     // A click near a cell's corner paints that cell and no other.
     frame().mapEditor.setBrush(9);
     Mouse mouse;
-    mouse.moveTo(frame().sdlPanel->ClientToScreen(wxPoint(400, 400)));
-    mouse.click(frame().sdlPanel->ClientToScreen(wxPoint(46, 3 * 48 + 2)));
+    mouse.moveTo(panelPoint(400, 400));
+    mouse.click(panelPoint(46, 3 * 48 + 2));
     EXPECT_EQ(map.cells[0][3], 9);
     EXPECT_EQ(map.cells[1][3], 0);
     EXPECT_EQ(map.cells[0][2], 0);

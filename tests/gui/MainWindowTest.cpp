@@ -10,20 +10,6 @@
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
 
-namespace {
-
-wxPoint panelPoint(int x, int y) {
-    return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
-}
-
-void attachMap(uint16_t width, uint16_t height) {
-    frame().map.resize(width, height);
-    CaptureStdout quiet;
-    frame().mapEditor.setMap(&frame().map);
-}
-
-} // namespace
-
 using MainWindow = GuiTest;
 
 TEST_F(MainWindow, StartupWritesTheImagesThenOkThenTheBrush) {
