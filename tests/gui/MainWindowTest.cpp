@@ -1,4 +1,5 @@
 #include "GuiTestSupport.h"
+#include "Shell.h"
 #include "TileImages.h"
 #include "ViewSurface.h"
 
@@ -206,7 +207,7 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
     waitFor(
         [&] {
             wxImage screen;
-            if (std::system(("import -window root '" + shot + "'").c_str()) == 0)
+            if (std::system(("import -window root " + shellQuoted(shot)).c_str()) == 0)
                 screen.LoadFile(shot, wxBITMAP_TYPE_PNG);
             std::remove(shot.c_str());
             if (!screen.IsOk())

@@ -1,10 +1,10 @@
 // A save changes a file's content and nothing else that its owner set: owner, group, mode,
 // ACL, extended attributes, hard links. Where a new file renamed over the old one could not
 // keep them all, the file is rewritten in place.
-#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "MapFileErrors.h"
 #include "SaveChecks.h"
+#include "Shell.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 #include "UniqueFd.h"
@@ -37,17 +37,12 @@ bool failed(const std::string& output) {
     return output.rfind("failed: ", 0) == 0;
 }
 
-// Paths made by the tests (mkdtemp and fixed names): quoting is enough for the shell.
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
 std::string aclOf(const std::string& path) {
-    return outputOf("getfacl --omit-header --absolute-names " + quoted(path));
+    return outputOf("getfacl --omit-header --absolute-names " + shellQuoted(path));
 }
 
 std::string attributesOf(const std::string& path) {
-    return outputOf("getfattr --dump --match=- --absolute-names " + quoted(path));
+    return outputOf("getfattr --dump --match=- --absolute-names " + shellQuoted(path));
 }
 
 } // namespace
@@ -105,7 +100,7 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
                 ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0);
             }
             if (*c.setUp != '\0') {
-                const std::string output = outputOf(std::string(c.setUp) + " " + quoted(path));
+                const std::string output = outputOf(std::string(c.setUp) + " " + shellQuoted(path));
                 if (failed(output))
                     GTEST_SKIP() << c.setUp << " is refused here: " << output;
             }
@@ -134,11 +129,12 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
 // file has none either.
 TEST(SaveKeepsFile, NoAclComesFromTheFolder) {
     TempFolder folder;
-    const std::string setDefault = outputOf("setfacl -d -m u:nobody:rwx " + quoted(folder.path()));
+    const std::string setDefault =
+        outputOf("setfacl -d -m u:nobody:rwx " + shellQuoted(folder.path()));
     if (failed(setDefault))
         GTEST_SKIP() << "setfacl is refused here: " << setDefault;
     const std::string path = folder.write("niveau.xml", kOld);
-    const std::string removed = outputOf("setfacl -b " + quoted(path));
+    const std::string removed = outputOf("setfacl -b " + shellQuoted(path));
     ASSERT_FALSE(failed(removed)) << removed;
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const std::string acl = aclOf(path);

@@ -3,7 +3,6 @@
 
 #include <cerrno>
 #include <csignal>
-#include <cstdio>
 #include <fcntl.h>
 #include <poll.h>
 #include <spawn.h>
@@ -202,16 +201,4 @@ int RunningProgram::wait(std::chrono::milliseconds deadline) {
         ::close(output_);
     output_ = -1;
     return status >= 0 && WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-}
-
-ShellOutput runShell(const std::string& command) {
-    ShellOutput output;
-    if (FILE* pipe = ::popen(command.c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.text.append(buffer, n);
-        output.status = ::pclose(pipe);
-    }
-    return output;
 }

@@ -21,14 +21,6 @@ struct ChildOutcome {
 ChildOutcome runInChild(const std::function<std::string()>& task,
                         std::chrono::milliseconds deadline, const TestUser* user = nullptr);
 
-// What a shell command wrote to its standard output, and its status as pclose gives it (-1
-// when it could not be started).
-struct ShellOutput {
-    std::string text;
-    int status = -1;
-};
-ShellOutput runShell(const std::string& command);
-
 // One task of runTogether, as `user` when one is given.
 struct ChildTask {
     std::function<std::string()> task;
