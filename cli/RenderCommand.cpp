@@ -8,6 +8,7 @@
 #include "MapLoadError.h"
 #include "MapPicture.h"
 #include "PngEncoder.h"
+#include "PosixFile.h"
 #include "PrintableText.h"
 #include "RenderTarget.h"
 #include "StandardStreams.h"

@@ -1,6 +1,7 @@
 #include "StandardStreams.h"
 
 #include "MapFileErrors.h"
+#include "PosixFile.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -79,20 +80,6 @@ QuietStandardError::~QuietStandardError() {
     while (::dup2(saved_, STDERR_FILENO) < 0 && errno == EINTR) {
     }
     ::close(saved_);
-}
-
-int writeAll(int descriptor, const char* bytes, size_t count) {
-    while (count > 0) {
-        const ssize_t written = ::write(descriptor, bytes, count);
-        if (written < 0) {
-            if (errno == EINTR)
-                continue;
-            return errno;
-        }
-        bytes += written;
-        count -= size_t(written);
-    }
-    return 0;
 }
 
 namespace {

@@ -46,10 +46,6 @@ private:
     int saved_ = -1; // standard error as it was; -1 when it was left as it is
 };
 
-// Writes all of `bytes` to `descriptor`, again after interruptions and partial writes.
-// Returns 0, or the errno of the write that failed.
-int writeAll(int descriptor, const char* bytes, size_t count);
-
 // Reads `descriptor` to its end into `bytes`, but no more than `limit` bytes: returns 0, or
 // the errno of the read that failed (ENOMEM when memory ran out). Stops after `limit` + 1
 // bytes, so that a caller can tell an input over its limit without reading it all; the

@@ -8,10 +8,13 @@
 #include <unistd.h>
 #include <vector>
 
-int writeAll(int fd, const std::string& bytes) {
+namespace {
+// Writes every byte: at the file's offset when `offset` is negative, else from `offset` on.
+int writeEveryByte(int fd, const char* data, size_t size, off_t offset) {
     size_t done = 0;
-    while (done < bytes.size()) {
-        const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
+    while (done < size) {
+        const ssize_t n = offset < 0 ? ::write(fd, data + done, size - done)
+                                     : ::pwrite(fd, data + done, size - done, offset + off_t(done));
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0)
@@ -22,20 +25,18 @@ int writeAll(int fd, const std::string& bytes) {
     }
     return 0;
 }
+} // namespace
+
+int writeAll(int fd, const char* data, size_t size) {
+    return writeEveryByte(fd, data, size, -1);
+}
+
+int writeAll(int fd, const std::string& bytes) {
+    return writeAll(fd, bytes.data(), bytes.size());
+}
 
 int writeAllAt(int fd, const char* data, size_t size, off_t offset) {
-    size_t done = 0;
-    while (done < size) {
-        const ssize_t n = ::pwrite(fd, data + done, size - done, offset + off_t(done));
-        if (n < 0 && errno == EINTR)
-            continue;
-        if (n < 0)
-            return errno;
-        if (n == 0)
-            return EIO;
-        done += static_cast<size_t>(n);
-    }
-    return 0;
+    return writeEveryByte(fd, data, size, offset);
 }
 
 int syncFile(int fd) {

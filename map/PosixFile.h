@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 // Writes every byte at the file's current offset.
+int writeAll(int fd, const char* data, size_t size);
 int writeAll(int fd, const std::string& bytes);
 // Writes every byte from `offset` on, leaving the file's offset alone.
 int writeAllAt(int fd, const char* data, size_t size, off_t offset);

@@ -2,7 +2,6 @@
 
 #include <cstdint>
 #include <cstring>
-#include <utility>
 
 std::string spaces(unsigned count) {
     return std::string(count, ' ');
@@ -78,19 +77,41 @@ std::string replaceAll(std::string text, const std::string& from, const std::str
     }
 }
 
+namespace {
+// How atoi reads `text`: its number starts after the white space, with an optional sign, and
+// its digits run up to the first other byte.
+struct AtoiNumber {
+    const char* start; // the sign or the first digit
+    bool negative;
+    const char* digits; // the first digit, if any
+    const char* end;    // just after the last digit
+};
+
+AtoiNumber atoiNumber(const char* text) {
+    AtoiNumber number{};
+    number.start = text;
+    while (isWhiteSpace(*number.start))
+        ++number.start;
+    const char* p = number.start;
+    number.negative = *p == '-';
+    if (*p == '+' || *p == '-')
+        ++p;
+    number.digits = p;
+    while (*p >= '0' && *p <= '9')
+        ++p;
+    number.end = p;
+    return number;
+}
+} // namespace
+
 int32_t atoiWrapping(const char* text) {
     if (text == nullptr)
         return 0;
-    const char* p = text;
-    while (isWhiteSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const AtoiNumber number = atoiNumber(text);
     uint32_t value = 0;
-    while (*p >= '0' && *p <= '9')
-        value = value * 10u + static_cast<uint32_t>(*p++ - '0');
-    if (negative)
+    for (const char* p = number.digits; p != number.end; ++p)
+        value = value * 10u + static_cast<uint32_t>(*p - '0');
+    if (number.negative)
         value = 0u - value;
     return static_cast<int32_t>(value);
 }
@@ -98,57 +119,34 @@ int32_t atoiWrapping(const char* text) {
 int64_t atoiSaturating(const char* text) {
     if (text == nullptr)
         return 0;
-    const char* p = text;
-    while (isWhiteSpace(*p))
-        ++p;
-    bool negative = false;
-    if (*p == '+' || *p == '-')
-        negative = *p++ == '-';
+    const AtoiNumber number = atoiNumber(text);
     // Accumulated as a negative number, whose range is one larger.
     int64_t value = 0;
-    for (; *p >= '0' && *p <= '9'; ++p) {
+    for (const char* p = number.digits; p != number.end; ++p) {
         const int digit = *p - '0';
         if (value < (INT64_MIN + digit) / 10) {
             value = INT64_MIN;
-            while (p[1] >= '0' && p[1] <= '9')
-                ++p;
-            continue;
+            break;
         }
         value = value * 10 - digit;
     }
-    if (negative)
+    if (number.negative)
         return value;
     return value == INT64_MIN ? INT64_MAX : -value;
 }
 
-namespace {
-// Where atoi's number starts in `text` (after the white space) and where it ends.
-std::pair<const char*, const char*> numberSpan(const char* text) {
-    const char* start = text;
-    while (isWhiteSpace(*start))
-        ++start;
-    const char* p = start;
-    if (*p == '+' || *p == '-')
-        ++p;
-    const char* digits = p;
-    while (*p >= '0' && *p <= '9')
-        ++p;
-    return {start, p == digits ? start : p};
-}
-} // namespace
-
 std::string numberAsWritten(const char* text) {
     if (text == nullptr)
         return std::string();
-    const auto [start, end] = numberSpan(text);
-    return std::string(start, end);
+    const AtoiNumber number = atoiNumber(text);
+    return number.end == number.digits ? std::string() : std::string(number.start, number.end);
 }
 
 bool isWholeNumber(const char* text) {
     if (text == nullptr)
         return false;
-    const auto [start, end] = numberSpan(text);
-    return end != start && *end == '\0';
+    const AtoiNumber number = atoiNumber(text);
+    return number.end != number.digits && *number.end == '\0';
 }
 
 std::string countOf(size_t count, const char* singular, const char* plural) {

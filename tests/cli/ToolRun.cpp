@@ -4,13 +4,6 @@
 #include <filesystem>
 #include <sys/wait.h>
 
-std::string shellQuoted(const std::string& text) {
-    std::string quoted = "'";
-    for (const char c : text)
-        quoted += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    return quoted + "'";
-}
-
 ToolRun runTool(const std::string& arguments, const TempFolder& folder,
                 const std::string& outputRedirection, const std::string& before) {
     // Captured beside the folder, so that the folder holds only what the test put there.

@@ -1,6 +1,7 @@
 // Runs vortanel-map as a build pipeline does, through the shell, for the cli tests.
 #pragma once
 
+#include "Shell.h"
 #include "TempFolder.h"
 
 #include <string>
@@ -9,9 +10,6 @@ struct ToolRun {
     int status; // -1 when the program did not end by itself
     std::string out, errors;
 };
-
-// `text` between single quotes for the shell, whatever bytes it holds.
-std::string shellQuoted(const std::string& text);
 
 // Runs vortanel-map with `arguments` (already quoted for the shell, and may end with an input
 // redirection) in `folder`. Its standard output is captured, unless `outputRedirection` (such

@@ -20,8 +20,6 @@ namespace fs = std::filesystem;
 
 namespace {
 
-const std::string kImages = std::string(SOURCE_DIR) + "/medias/cases";
-
 int channelDifference(uint32_t a, uint32_t b) {
     int largest = 0;
     for (int shift : {0, 8, 16})
@@ -29,15 +27,20 @@ int channelDifference(uint32_t a, uint32_t b) {
     return largest;
 }
 
+// Every kind of tile, one avatar, one exit, and a goal that is met: check finds nothing.
+Map mapWithoutFindings() {
+    Map map = mixedMap(4, 3);
+    map.cells[0][0] = kAvatarCell;
+    map.cells[3][2] = kExitCell;
+    map.diamondGoal = 0;
+    return map;
+}
+
 } // namespace
 
 TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
     TempFolder folder;
-    Map clean = mixedMap(4, 3);
-    clean.cells[0][0] = kAvatarCell;
-    clean.cells[3][2] = kExitCell;
-    clean.diamondGoal = 0;
-    ASSERT_TRUE(clean.save(folder.file("propre.xml")));
+    ASSERT_TRUE(mapWithoutFindings().save(folder.file("propre.xml")));
     folder.write("constats.xml", "<Map Name=\"n\" Width=\"2\" Height=\"1\" ReadOnly=\"1\"><Data>"
                                  "\"Exit,Nope\"</Data><Gateways>\"1,0\"</Gateways>"
                                  "<Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>");
@@ -111,11 +114,7 @@ TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
 // at the first name; "--" still ends them.
 TEST(VortanelMap, OptionsMayFollowTheNamesWhateverTheEnvironment) {
     TempFolder folder;
-    Map clean = mixedMap(4, 3);
-    clean.cells[0][0] = kAvatarCell;
-    clean.cells[3][2] = kExitCell;
-    clean.diamondGoal = 0;
-    ASSERT_TRUE(clean.save(folder.file("propre.xml")));
+    ASSERT_TRUE(mapWithoutFindings().save(folder.file("propre.xml")));
     struct Case {
         std::string arguments;
         int status;
@@ -155,7 +154,7 @@ TEST(VortanelMap, CheckSurvivesEveryFileOfTheFuzzingCorpus) {
     int files = 0;
     for (const char* corpus : {"/fuzz/corpus", "/tests/data"}) {
         for (const auto& entry : fs::directory_iterator(std::string(SOURCE_DIR) + corpus)) {
-            const ToolRun run = runTool("check '" + entry.path().string() + "'", folder);
+            const ToolRun run = runTool("check " + shellQuoted(entry.path().string()), folder);
             EXPECT_TRUE(run.status >= 0 && run.status <= 2) << entry.path() << " " << run.status;
             EXPECT_NE(run.out.find("vortanel-map: 1 fichier"), std::string::npos) << entry.path();
             ++files;
@@ -172,10 +171,8 @@ TEST(VortanelMap, PicturesAreTheEditorsPixels) {
     // library's generator as a fresh process has it (seeded with 1), whatever ran before.
     std::srand(1);
     map.load(folder.file("carte.xml")); // the gateway's avatar, as the program reads it
-    ASSERT_EQ(runTool("render carte.xml grande.png --images '" + kImages + "'", folder).status, 0);
-    ASSERT_EQ(
-        runTool("render carte.xml petite.png --cell 8 --images '" + kImages + "'", folder).status,
-        0);
+    ASSERT_EQ(runTool("render carte.xml grande.png" + imagesOption(), folder).status, 0);
+    ASSERT_EQ(runTool("render carte.xml petite.png --cell 8" + imagesOption(), folder).status, 0);
     UniqueSurface large(IMG_Load(folder.file("grande.png").c_str()));
     UniqueSurface small(IMG_Load(folder.file("petite.png").c_str()));
     ASSERT_NE(large, nullptr);

@@ -1,13 +1,14 @@
+#include "AddressSpaceLimit.h"
+#include "Deadline.h"
 #include "FileCommands.h"
 #include "GuiTestSupport.h"
+#include "MapFileTexts.h"
 #include "SmallFileSystem.h"
 #include "TempFolder.h"
 #include "WxText.h"
 
 #include <filesystem>
-#include <fstream>
 #include <linux/capability.h>
-#include <sys/resource.h>
 #include <sys/stat.h>
 #include <sys/syscall.h>
 #include <unistd.h>
@@ -18,14 +19,6 @@
 #include <wx/textctrl.h>
 #include <wx/toolbar.h>
 #include <wx/utils.h>
-
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
 
 namespace {
 
@@ -52,20 +45,6 @@ private:
     std::streambuf* next_;
 };
 
-std::string repeated(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
-
-// Ends the test program if a step waits for ever, so that a hang is a failure.
-class Deadline {
-public:
-    explicit Deadline(unsigned seconds) { alarm(seconds); }
-    ~Deadline() { alarm(0); }
-};
-
 // While it lives, file permissions hold for this thread as they hold for a user: root's
 // capabilities to pass them are set aside, then given back. Nothing changes for a user.
 class SubjectToPermissions {
@@ -88,29 +67,6 @@ private:
     __user_cap_header_struct header_{_LINUX_CAPABILITY_VERSION_3, 0};
     __user_cap_data_struct saved_[2] = {};
     bool lowered_ = false;
-};
-
-// While it lives, the process may take only `extra` bytes of address space more than it has.
-class AddressSpaceLimit {
-public:
-    explicit AddressSpaceLimit(rlim_t extra) {
-        std::ifstream statm("/proc/self/statm");
-        unsigned long long pages = 0;
-        if (getrlimit(RLIMIT_AS, &saved_) != 0 || !(statm >> pages))
-            return;
-        const rlimit limited{pages * sysconf(_SC_PAGESIZE) + extra, saved_.rlim_max};
-        active = setrlimit(RLIMIT_AS, &limited) == 0;
-    }
-    ~AddressSpaceLimit() {
-        if (active)
-            setrlimit(RLIMIT_AS, &saved_);
-    }
-    AddressSpaceLimit(const AddressSpaceLimit&) = delete;
-    AddressSpaceLimit& operator=(const AddressSpaceLimit&) = delete;
-    bool active = false;
-
-private:
-    rlimit saved_{};
 };
 
 int confirm(mapProperties* dialog) {
@@ -354,7 +310,7 @@ TEST_F(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
         {folder.file("tube.xml"), opening, "ce n'est pas un fichier ordinaire mais un tube nommé"},
         {folder.write("vide.xml", ""), opening, "le fichier est vide"},
         {huge, opening, "fichier trop gros (68719476736 octets, 1024 Mio au plus)"},
-        {folder.write("deep.xml", "<Map>" + repeated("<a>", 200)), opening, "plus de 100 niveaux d'éléments imbriqués"},
+        {folder.write("deep.xml", "<Map>" + repeat("<a>", 200)), opening, "plus de 100 niveaux d'éléments imbriqués"},
         {folder.write("other.xml", "<Level/>"), "impossible de trouver <map ..> dans \"", "aucun élément <Map> au premier niveau du document"},
         {folder.write("wide.xml", "<Map Width=\"65536\" Height=\"1\"/>"), "carte trop grande (4096 cases au plus en largeur et en hauteur) dans \"", "largeur de 65536 cases, 4096 au plus"},
         {folder.write("negative.xml", "<Map Width=\"1\" Height=\"-1\"/>"), "taille de carte impossible dans \"", "hauteur négative (-1)"},
@@ -384,10 +340,8 @@ TEST_F(OpenCommand, AFileThatCannotBeUsedChangesNothing) {
 // Memory that runs out while a map is read is told like any failed open, and the map being
 // edited stays as it was.
 TEST_F(OpenCommand, RunningOutOfMemoryKeepsTheMap) {
-#ifdef UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a limit on it "
-                    "cannot be tried here";
-#endif
+    if (const char* whyNot = whyAddressSpaceCannotBeLimited())
+        GTEST_SKIP() << whyNot;
     TempFolder folder;
     const std::string good = folder.write("good.xml", kExample);
     {

@@ -9,6 +9,7 @@
 #include "PaletteEntry.h"
 #include "SDLApp.h"
 #include "SDLPanel.h"
+#include "SurfacePixels.h"
 #include "mainFrame.h"
 #include "mapProperties.h"
 
@@ -16,6 +17,7 @@
 #include <gtest/gtest.h>
 #include <stdexcept>
 #include <string>
+#include <wx/image.h>
 #include <wx/msgdlg.h>
 #include <wx/testing.h>
 #include <wx/uiaction.h>
@@ -106,6 +108,32 @@ protected:
 // The test's main window.
 inline mainFrame& frame() {
     return *wxGetApp().frame;
+}
+
+// Point (x, y) of the drawing panel on the screen.
+inline wxPoint panelPoint(int x, int y) {
+    return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
+}
+
+// Gives the frame's map the size `width` x `height` and shows it in the panel.
+inline void attachMap(uint16_t width, uint16_t height) {
+    frame().map.resize(width, height);
+    CaptureStdout quiet;
+    frame().mapEditor.setMap(&frame().map);
+}
+
+// A pixel of an SDL surface, in whatever format, as a colour; black while the surface is not
+// there yet or where the pixel is outside it.
+inline wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {
+    if (surface == nullptr || x >= surface->w || y >= surface->h)
+        return *wxBLACK;
+    const uint32_t rgb = rgbAt(surface, x, y);
+    return wxColour(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
+}
+
+// A pixel of an image, such as one read from the screen, as a colour.
+inline wxColour imagePixel(const wxImage& image, int x, int y) {
+    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
 }
 
 // Sends a menu or tool command to the frame as the toolkit would.

@@ -4,26 +4,9 @@
 #include "GuiTestSupport.h"
 #include "XServerView.h"
 
-#include <cstring>
-
 namespace {
 
 constexpr int kScale = 2;
-
-// A surface pixel in whatever format the panel uses.
-wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
-                       x * surface->format->BytesPerPixel;
-    uint32_t value = 0;
-    std::memcpy(&value, p, surface->format->BytesPerPixel); // little-endian target
-    uint8_t r, g, b;
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
-    return wxColour(r, g, b);
-}
-
-wxColour screenPixel(const wxImage& image, int x, int y) {
-    return wxColour(image.GetRed(x, y), image.GetGreen(x, y), image.GetBlue(x, y));
-}
 
 } // namespace
 
@@ -66,8 +49,8 @@ TEST_F(ScaledScreen, TilesArePixelsRepeatedAndClicksHitTheirCell) {
                         for (int dy = 0; dy < kScale; ++dy)
                             for (int dx = 0; dx < kScale; ++dx) {
                                 ++compared;
-                                mismatched += screenPixel(screen, (cellX + x) * kScale + dx,
-                                                          (cellY + y) * kScale + dy) != pixel;
+                                mismatched += imagePixel(screen, (cellX + x) * kScale + dx,
+                                                         (cellY + y) * kScale + dy) != pixel;
                             }
                     }
             }
@@ -80,8 +63,8 @@ TEST_F(ScaledScreen, TilesArePixelsRepeatedAndClicksHitTheirCell) {
     // A click near a cell's corner paints that cell and no other.
     frame().mapEditor.setBrush(9);
     Mouse mouse;
-    mouse.moveTo(frame().sdlPanel->ClientToScreen(wxPoint(400, 400)));
-    mouse.click(frame().sdlPanel->ClientToScreen(wxPoint(46, 3 * 48 + 2)));
+    mouse.moveTo(panelPoint(400, 400));
+    mouse.click(panelPoint(46, 3 * 48 + 2));
     EXPECT_EQ(map.cells[0][3], 9);
     EXPECT_EQ(map.cells[1][3], 0);
     EXPECT_EQ(map.cells[0][2], 0);

@@ -1,5 +1,5 @@
 #include "GuiTestSupport.h"
-#include "SurfacePixels.h"
+#include "Shell.h"
 #include "TileImages.h"
 #include "ViewSurface.h"
 
@@ -10,28 +10,6 @@
 #include <wx/settings.h>
 #include <wx/toolbar.h>
 #include <wx/uiaction.h>
-
-namespace {
-
-wxPoint panelPoint(int x, int y) {
-    return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
-}
-
-// A pixel of the panel's surface as a colour; black while the surface is not there yet.
-wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {
-    if (surface == nullptr || x >= surface->w || y >= surface->h)
-        return *wxBLACK;
-    const uint32_t rgb = rgbAt(surface, x, y);
-    return wxColour(rgb >> 16, (rgb >> 8) & 0xFF, rgb & 0xFF);
-}
-
-void attachMap(uint16_t width, uint16_t height) {
-    frame().map.resize(width, height);
-    CaptureStdout quiet;
-    frame().mapEditor.setMap(&frame().map);
-}
-
-} // namespace
 
 using MainWindow = GuiTest;
 
@@ -229,7 +207,7 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
     waitFor(
         [&] {
             wxImage screen;
-            if (std::system(("import -window root '" + shot + "'").c_str()) == 0)
+            if (std::system(("import -window root " + shellQuoted(shot)).c_str()) == 0)
                 screen.LoadFile(shot, wxBITMAP_TYPE_PNG);
             std::remove(shot.c_str());
             if (!screen.IsOk())
@@ -241,13 +219,10 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
                     for (int x = cellX + 2; x < cellX + 46; x += 3) {
                         const int sx = origin.x + x, sy = origin.y + y;
                         ++compared;
-                        mismatched +=
-                            wxColour(screen.GetRed(sx, sy), screen.GetGreen(sx, sy),
-                                     screen.GetBlue(sx, sy)) != surfacePixel(surface, x, y);
+                        mismatched += imagePixel(screen, sx, sy) != surfacePixel(surface, x, y);
                     }
             }
-            bandShown = wxColour(screen.GetRed(band.x, band.y), screen.GetGreen(band.x, band.y),
-                                 screen.GetBlue(band.x, band.y));
+            bandShown = imagePixel(screen, band.x, band.y);
             return mismatched == 0 && bandShown == highlight;
         },
         30000);

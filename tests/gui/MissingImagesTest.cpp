@@ -5,7 +5,6 @@
 #include "TempFolder.h"
 #include "TileImages.h"
 
-#include <cstring>
 #include <filesystem>
 #include <unistd.h>
 #include <wx/log.h>
@@ -59,16 +58,6 @@ protected:
         fs::current_path(previous);
     }
 };
-
-wxColour surfacePixel(const SDL_Surface* surface, int x, int y) {
-    const uint8_t* p = static_cast<const uint8_t*>(surface->pixels) + y * surface->pitch +
-                       x * surface->format->BytesPerPixel;
-    uint32_t value = 0;
-    std::memcpy(&value, p, surface->format->BytesPerPixel); // little-endian target
-    uint8_t r, g, b;
-    SDL_GetRGB(value, surface->format, &r, &g, &b);
-    return wxColour(r, g, b);
-}
 
 } // namespace
 

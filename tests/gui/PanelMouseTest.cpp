@@ -6,16 +6,6 @@
 
 namespace {
 
-wxPoint panelPoint(int x, int y) {
-    return frame().sdlPanel->ClientToScreen(wxPoint(x, y));
-}
-
-void attachMap(uint16_t width, uint16_t height) {
-    frame().map.resize(width, height);
-    CaptureStdout quiet;
-    frame().mapEditor.setMap(&frame().map);
-}
-
 // GTK's double-click time, raised for the life of the object so that a second press surely
 // comes soon enough to make a double click, however busy the machine.
 class LongDoubleClickTime {

@@ -28,6 +28,13 @@ wxString refusal(const std::string& path, const char* cause) {
            fr("\" : le fichier n'a pas été modifié.\nCause : ") + fr(cause) + ".";
 }
 
+// Root passes every permission check: where the folder has a tester (the tests run as root),
+// this thread's file accesses are the tester's while the result lives. Otherwise they are the
+// user's own already.
+std::unique_ptr<FileAccessAs> fileAccessAsTesterOf(const TestersFolder& folder) {
+    return folder.found ? std::make_unique<FileAccessAs>(folder.tester) : nullptr;
+}
+
 void newMapWithDefaults() {
     CaptureStdout quiet;
     wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
@@ -141,26 +148,19 @@ TEST_F(SaveAsTargets, AFifoOrALinkToNothingIsAskedAboutThenRefusedWithItsReason)
     EXPECT_FALSE(stateOf(folder.file("absent.xml")).mode) << "made through a dangling link";
 }
 
-// Root may write anything: this thread's file accesses are the tester's meanwhile.
 TEST_F(SaveAsTargets, AFileWithNoPermissionsIsAskedAboutThenRefused) {
-    TestUser tester;
-    std::string whyNot;
-    if (::geteuid() == 0 && !findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
+    const TestersFolder folder;
+    if (::geteuid() == 0 && !folder.found)
+        GTEST_SKIP() << folder.whyNot;
     newMapWithDefaults();
-    TempFolder folder;
-    if (::geteuid() == 0)
-        giveFolderTo(tester, folder.path());
     const std::string locked = folder.write("aucun-droit.xml", "ancien");
     ASSERT_EQ(::chmod(locked.c_str(), 0), 0);
-    if (::geteuid() == 0) {
-        ASSERT_EQ(::chown(locked.c_str(), tester.uid, tester.gid), 0);
+    if (folder.found) {
+        ASSERT_EQ(::chown(locked.c_str(), folder.tester.uid, folder.tester.gid), 0);
     }
     const FileState before = stateOf(locked);
     {
-        std::unique_ptr<FileAccessAs> asTester;
-        if (::geteuid() == 0)
-            asTester = std::make_unique<FileAccessAs>(tester);
+        const auto asTester = fileAccessAsTesterOf(folder);
         wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(locked),
                       ExpectMessage(question(locked), "Attention", wxID_YES),
                       ExpectMessage(refusal(locked, "permission refusée"), "Erreur", wxID_OK));
@@ -172,14 +172,10 @@ TEST_F(SaveAsTargets, AFileWithNoPermissionsIsAskedAboutThenRefused) {
 
 // The message names the folder that takes no new files, not only the file.
 TEST_F(SaveAsTargets, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
-    TestUser tester;
-    std::string whyNot;
-    if (::geteuid() == 0 && !findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
+    const TestersFolder folder;
+    if (::geteuid() == 0 && !folder.found)
+        GTEST_SKIP() << folder.whyNot;
     newMapWithDefaults();
-    TempFolder folder;
-    if (::geteuid() == 0)
-        giveFolderTo(tester, folder.path());
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     const std::string path = folder.file("nouvelle.xml");
     const wxString message = fr("Impossible d'enregistrer la carte dans \"") + path +
@@ -187,9 +183,7 @@ TEST_F(SaveAsTargets, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
                                 "n'est pas accessible en écriture (\"") +
                              folder.path() + "\").";
     {
-        std::unique_ptr<FileAccessAs> asTester;
-        if (::geteuid() == 0)
-            asTester = std::make_unique<FileAccessAs>(tester);
+        const auto asTester = fileAccessAsTesterOf(folder);
         wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(path),
                       ExpectMessage(message, "Erreur", wxID_OK));
     }

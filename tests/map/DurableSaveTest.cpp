@@ -3,6 +3,7 @@
 #include "ChildProcess.h"
 #include "Map.h"
 #include "SaveChecks.h"
+#include "Shell.h"
 #include "SmallFileSystem.h"
 #include "TempFolder.h"
 #include "TestUser.h"
@@ -72,9 +73,6 @@ TEST_F(SaveOnSmallDisk, AReadOnlyFileSystemIsReportedAndTheOldFileKept) {
 }
 
 namespace {
-// The leak checker of a sanitizer build cannot run under strace; the other checks can.
-const std::string kTraced = "ASAN_OPTIONS=detect_leaks=0 ";
-
 // How long one save of `map` to `path` takes here.
 long microsecondsToSave(const Map& map, const std::string& path) {
     const auto start = std::chrono::steady_clock::now();
@@ -82,6 +80,26 @@ long microsecondsToSave(const Map& map, const std::string& path) {
     return long(std::chrono::duration_cast<std::chrono::microseconds>(
                     std::chrono::steady_clock::now() - start)
                     .count());
+}
+
+// Starts a process that saves `first` and `second` to `path` in turn, kills it after
+// `microseconds` and waits for it: its process ID, or -1 where it could not be started or
+// waited for.
+pid_t killedWhileSaving(const Map& first, const Map& second, const std::string& path,
+                        long microseconds) {
+    const pid_t child = fork();
+    if (child == 0) {
+        for (;;) {
+            first.save(path);
+            second.save(path);
+        }
+    }
+    if (child < 0)
+        return -1;
+    usleep(useconds_t(microseconds));
+    ::kill(child, SIGKILL);
+    int status = 0;
+    return waitpid(child, &status, 0) == child ? child : -1;
 }
 
 // The temporary files that a killed save of `target` leaves beside it.
@@ -110,18 +128,8 @@ TEST(DurableSave, ASaveKilledAtAnyMomentLeavesOneWholeFile) {
     std::mt19937 random(11);
     int leftBehind = 0;
     for (int round = 0; round < 25; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                first.save(path);
-                second.save(path);
-            }
-        }
-        usleep(useconds_t(moment(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const pid_t child = killedWhileSaving(first, second, path, moment(random));
+        ASSERT_GT(child, 0);
         const std::string now = readFile(path);
         ASSERT_TRUE(now == firstBytes || now == secondBytes)
             << "round " << round << ": " << now.size() << " bytes";
@@ -159,18 +167,8 @@ TEST(DurableSave, AnInPlaceSaveKilledAtAnyMomentLeavesTheFileOrItsBackupWhole) {
     std::mt19937 random(13);
     int savedByBackup = 0;
     for (int round = 0; round < 25; ++round) {
-        const pid_t child = fork();
-        ASSERT_GE(child, 0);
-        if (child == 0) {
-            for (;;) {
-                first.save(path);
-                second.save(path);
-            }
-        }
-        usleep(useconds_t(moment(random)));
-        ::kill(child, SIGKILL);
-        int status = 0;
-        ASSERT_EQ(waitpid(child, &status, 0), child);
+        const pid_t child = killedWhileSaving(first, second, path, moment(random));
+        ASSERT_GT(child, 0);
         const std::string now = readFile(path);
         EXPECT_EQ(readFile(folder.file("autre-nom.xml")), now);
         if (now != firstBytes && now != secondBytes) {
@@ -198,7 +196,7 @@ TEST(DurableSave, AnInPlaceSaveKilledAtAnyMomentLeavesTheFileOrItsBackupWhole) {
 // or (in place) "NAME~" holds the old content whole; the next save removes the killed one's
 // temporary files, and leaves its backup to the user.
 TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
-    if (std::system("strace -V >/dev/null 2>&1") != 0)
+    if (!straceInstalled())
         GTEST_SKIP() << "strace is not installed";
     // Every call that changes a file or a folder (and the flushes): between two of them the
     // files stay as the first left them, so these moments stand for all others.
@@ -206,7 +204,7 @@ TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
                               "fallocate,write,pwrite64,fsync,rename,renameat2,unlink,unlinkat";
     TempFolder folder;
     const std::string path = folder.file("niveau.xml");
-    const std::string save = std::string("'") + SAVE_ONCE_PROGRAM + "' '" + path + "'";
+    const std::string save = shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path);
     ASSERT_EQ(std::system(save.c_str()), 0);
     const std::string newBytes = readFile(path);
 
@@ -234,8 +232,8 @@ TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
         prepare();
         const std::string log = folder.file("appels.txt");
         if (std::system(
-                (kTraced + "strace -qq -o '" + log + "' -e trace=" + calls + " " + save).c_str()) !=
-            0)
+                (kStrace + (" -qq -o " + shellQuoted(log)) + " -e trace=" + calls + " " + save)
+                    .c_str()) != 0)
             GTEST_SKIP() << "strace cannot trace here";
         std::map<std::string, int> counts;
         std::istringstream lines(readFile(log));
@@ -252,9 +250,10 @@ TEST(DurableSave, KilledAtEachSystemCallASaveLeavesAWholeFile) {
                 const std::string moment =
                     std::string(c.what) + ", at " + call + " number " + std::to_string(k);
                 prepare();
-                const std::string killed =
-                    kTraced + "strace -qq -o /dev/null -e trace=" + call + " -e inject=" + call +
-                    ":signal=KILL:when=" + std::to_string(k) + " " + save + " 2>/dev/null";
+                const std::string killed = kStrace + std::string(" -qq -o /dev/null -e trace=") +
+                                           call + " -e inject=" + call +
+                                           ":signal=KILL:when=" + std::to_string(k) + " " + save +
+                                           " 2>/dev/null";
                 ASSERT_NE(std::system(killed.c_str()), 0) << moment << ": not killed";
                 const std::string now = readFile(path);
                 if (now != c.oldBytes && now != newBytes) {
@@ -297,17 +296,8 @@ TEST_F(SaveOnSmallDisk, AFullDiskStopsAnInPlaceSaveBeforeAByteChanges) {
 // the message says the file is incomplete. A program of its own stands for such a file system.
 TEST_F(SaveOnSmallDisk, WithoutAReservationAWriteThatFailsIsUndone) {
     ASSERT_EQ(::link(path.c_str(), disk.folder.file("lien.xml").c_str()), 0);
-    const std::string command = std::string("'") + SAVE_UNRESERVED_PROGRAM + "' '" + path + "'";
-    auto run = [&] {
-        std::string output;
-        if (FILE* pipe = ::popen(command.c_str(), "r")) {
-            char buffer[256];
-            while (size_t n = std::fread(buffer, 1, sizeof buffer, pipe))
-                output.append(buffer, n);
-            ::pclose(pipe);
-        }
-        return output;
-    };
+    const std::string command = shellQuoted(SAVE_UNRESERVED_PROGRAM) + " " + shellQuoted(path);
+    auto run = [&] { return runShell(command).text; };
     EXPECT_EQ(run(), describe(SaveResult{ENOSPC}));
     EXPECT_EQ(readFile(path), before);
     EXPECT_EQ(entriesOf(disk.folder.path()), (std::set<std::string>{"niveau.xml", "lien.xml"}));
@@ -325,12 +315,13 @@ TEST_F(SaveOnSmallDisk, WithoutAReservationAWriteThatFailsIsUndone) {
 // The system calls of one save, as strace sees them: the temporary file is flushed before it
 // is renamed over the target, and the folder is flushed after.
 TEST(DurableSave, TheFileIsFlushedBeforeTheRenameAndTheFolderAfter) {
-    if (std::system("strace -V >/dev/null 2>&1") != 0)
+    if (!straceInstalled())
         GTEST_SKIP() << "strace is not installed";
     TempFolder folder;
     const std::string log = folder.file("calls.txt");
-    const std::string command = kTraced + "strace -qq -e trace=fsync,rename,openat -o '" + log +
-                                "' '" + SAVE_ONCE_PROGRAM + "' '" + folder.file("niveau.xml") + "'";
+    const std::string command =
+        kStrace + (" -qq -e trace=fsync,rename,openat -o " + shellQuoted(log)) + " " +
+        shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(folder.file("niveau.xml"));
     if (std::system(command.c_str()) != 0)
         GTEST_SKIP() << "strace cannot trace here";
     const std::string calls = readFile(log);
@@ -349,16 +340,17 @@ TEST(DurableSave, TheFileIsFlushedBeforeTheRenameAndTheFolderAfter) {
 // In place: the backup is in place and flushed, the space reserved, and only then is the
 // target written, cut to length and flushed.
 TEST(DurableSave, AnInPlaceSaveReservesTheSpaceBeforeItWrites) {
-    if (std::system("strace -V >/dev/null 2>&1") != 0)
+    if (!straceInstalled())
         GTEST_SKIP() << "strace is not installed";
     TempFolder folder;
     const std::string path = folder.write("niveau.xml", "ancien contenu\n");
     ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0);
     const std::string log = folder.file("calls.txt");
     const std::string command =
-        kTraced +
-        "strace -qq -e trace=openat,renameat2,fallocate,write,pwrite64,ftruncate,fsync -o '" + log +
-        "' '" + SAVE_ONCE_PROGRAM + "' '" + path + "'";
+        kStrace +
+        (" -qq -e trace=openat,renameat2,fallocate,write,pwrite64,ftruncate,fsync -o " +
+         shellQuoted(log)) +
+        " " + shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path);
     if (std::system(command.c_str()) != 0)
         GTEST_SKIP() << "strace cannot trace here";
     const std::string calls = readFile(log);

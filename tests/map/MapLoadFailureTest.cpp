@@ -1,52 +1,30 @@
 // Files the reader refuses: each reason with its message, its cause and its place, as the
 // editor's Open and vortanel-map's check tell them; and the limits that keep a hostile file
 // from hanging or crashing either program.
+#include "AddressSpaceLimit.h"
+#include "ChildProcess.h"
+#include "Deadline.h"
 #include "Map.h"
 #include "MapFileCheck.h"
 #include "MapFileReader.h"
 #include "MapFileTexts.h"
 #include "MapLoadError.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
+#include "TestUser.h"
 
 #include <cerrno>
-#include <csignal>
+#include <chrono>
 #include <cstring>
 #include <fcntl.h>
 #include <fstream>
 #include <functional>
-#include <grp.h>
 #include <gtest/gtest.h>
 #include <pwd.h>
-#include <sys/resource.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
-#include <sys/wait.h>
 #include <unistd.h>
 
-#if defined(__SANITIZE_ADDRESS__)
-#define UNDER_ADDRESS_SANITIZER 1
-#elif defined(__has_feature)
-#if __has_feature(address_sanitizer)
-#define UNDER_ADDRESS_SANITIZER 1
-#endif
-#endif
-
 namespace {
-
-std::string repeat(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
-}
-
-// Ends the test process if a step waits for ever, so that a hang is a failure.
-class Deadline {
-public:
-    explicit Deadline(unsigned seconds) { ::alarm(seconds); }
-    ~Deadline() { ::alarm(0); }
-};
 
 Map mapBefore() {
     Map map;
@@ -92,15 +70,9 @@ MakeFile sparse(off_t size) {
     };
 }
 
-// The file a Unix socket leaves where it was bound: a file nothing can open.
+// The file a Unix socket leaves where it was bound.
 std::string socketAt(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    std::strncpy(address.sun_path, path.c_str(), sizeof address.sun_path - 1);
-    EXPECT_EQ(::bind(fd, reinterpret_cast<const sockaddr*>(&address), sizeof address), 0)
-        << std::strerror(errno);
-    ::close(fd);
+    EXPECT_TRUE(makeSocket(path)) << std::strerror(errno);
     return path;
 }
 
@@ -265,34 +237,6 @@ TEST(MapLoadFailures, AHugeFileIsRefusedWithoutBeingRead) {
 
 namespace {
 
-// Runs `body` in a child process and returns what it wrote to the pipe it is given; the child
-// is waited for at most `seconds`.
-std::string inChildProcess(const std::function<std::string()>& body, int seconds) {
-    int ends[2];
-    if (::pipe(ends) != 0)
-        return "no pipe";
-    const pid_t child = ::fork();
-    if (child == 0) {
-        ::close(ends[0]);
-        ::alarm(static_cast<unsigned>(seconds));
-        const std::string said = body();
-        ssize_t ignored = ::write(ends[1], said.data(), said.size());
-        (void)ignored;
-        ::_exit(0);
-    }
-    ::close(ends[1]);
-    std::string said;
-    char buffer[4096];
-    for (ssize_t n; (n = ::read(ends[0], buffer, sizeof buffer)) > 0;)
-        said.append(buffer, static_cast<size_t>(n));
-    ::close(ends[0]);
-    int status = 0;
-    ::waitpid(child, &status, 0);
-    if (!WIFEXITED(status) || WEXITSTATUS(status) != 0)
-        said += "\n(child ended with status " + std::to_string(status) + ")";
-    return said;
-}
-
 // What loading and checking `path` say, in a form the parent can compare.
 std::string loadAndCheck(const std::string& path) {
     std::string said;
@@ -334,48 +278,39 @@ TEST(MapLoadFailures, AFileTheUserCannotReadIsRefusedWithTheReason) {
         return;
     }
     // Root reads every file: the load runs as a user of its own, in a process of its own.
-    const uid_t user = unusedUserId();
-    EXPECT_EQ(inChildProcess(
-                  [&] {
-                      if (::setgroups(0, nullptr) != 0 || ::setresgid(user, user, user) != 0 ||
-                          ::setresuid(user, user, user) != 0)
-                          return std::string("cannot become user ") + std::to_string(user);
-                      return loadAndCheck(path);
-                  },
-                  60),
-              expected);
+    const uid_t unused = unusedUserId();
+    const TestUser nobody{unused, gid_t(unused)};
+    const ChildOutcome outcome =
+        runInChild([&] { return loadAndCheck(path); }, std::chrono::seconds(60), &nobody);
+    EXPECT_TRUE(outcome.finished) << "cannot become user " << nobody.uid << ", or no answer";
+    EXPECT_EQ(outcome.output, expected);
 }
 
 // Memory that runs out while a file is read or parsed is a failed load, told as such; the
 // map is kept, and the checker goes on to the next file.
 TEST(MapLoadFailures, RunningOutOfMemoryIsToldAndTheNextFileIsChecked) {
-#ifdef UNDER_ADDRESS_SANITIZER
-    GTEST_SKIP() << "AddressSanitizer reserves terabytes of address space: a limit on it "
-                    "cannot be tried here";
-#endif
+    if (const char* whyNot = whyAddressSpaceCannotBeLimited())
+        GTEST_SKIP() << whyNot;
     TempFolder folder;
     const std::string big = sparse(off_t(768) << 20)(folder); // under the cap
     const std::string good =
         folder.write("bonne.xml", mapFile("Name=\"n\" Width=\"1\" Height=\"1\" ReadOnly=\"0\"",
                                           "<Data>\"Exit\"</Data><Gateways>\"2,2\"</Gateways>"
                                           "<Infos><Goals><Goal Gather=\"0\"/></Goals></Infos>"));
-    const std::string said = inChildProcess(
+    const ChildOutcome outcome = runInChild(
         [&] {
             // Room for what the process already has and a little more, not for the file.
-            std::ifstream statm("/proc/self/statm");
-            unsigned long long pages = 0;
-            statm >> pages;
-            const rlim_t limit = pages * ::sysconf(_SC_PAGESIZE) + (rlim_t(256) << 20);
-            const rlimit addressSpace{limit, limit};
-            if (::setrlimit(RLIMIT_AS, &addressSpace) != 0)
+            const AddressSpaceLimit roomForLittleMore(rlim_t(256) << 20);
+            if (!roomForLittleMore.active)
                 return std::string("cannot limit the address space");
             std::string result = loadAndCheck(big);
             const MapFileReport next = checkMapFile(good);
             result += next.loaded ? "next: loaded\n" : "next: refused\n";
             return result;
         },
-        120);
-    EXPECT_EQ(said, "load: mémoire insuffisante\n"
-                    "check: [memoire-insuffisante] mémoire insuffisante\n"
-                    "next: loaded\n");
+        std::chrono::seconds(120));
+    EXPECT_TRUE(outcome.finished) << outcome.output;
+    EXPECT_EQ(outcome.output, "load: mémoire insuffisante\n"
+                              "check: [memoire-insuffisante] mémoire insuffisante\n"
+                              "next: loaded\n");
 }

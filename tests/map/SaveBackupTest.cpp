@@ -3,6 +3,7 @@
 // under a name the folder can hold, and without one where none may be made.
 #include "FileBytes.h"
 #include "SaveChecks.h"
+#include "Shell.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
@@ -27,17 +28,13 @@ std::map<std::string, FileState> statesIn(const std::string& folder) {
     return states;
 }
 
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
 } // namespace
 
 // Each save is killed once its backup is in place, just before it reserves the new length
 // (strace stops it there): the backup is where it should be and holds the old content;
 // nothing that was there has changed. Then the user removes that backup and saves again.
 TEST(SaveBackup, WhatIsAlreadyThereIsNeverTouchedAndTheBackupTakesAFreeName) {
-    if (std::system("strace -V >/dev/null 2>&1") != 0)
+    if (!straceInstalled())
         GTEST_SKIP() << "strace is not installed";
     const std::string longName = std::string(251, 'n') + ".xml"; // 255 bytes, the most
     const std::string cutName = longName.substr(0, 254);
@@ -62,16 +59,14 @@ TEST(SaveBackup, WhatIsAlreadyThereIsNeverTouchedAndTheBackupTakesAFreeName) {
         {"255 bytes, the short name taken", longName,     write(cutName + "~"),                              longName.substr(0, 251) + ".~1~"},
     };
     // clang-format on
-    // The leak checker of a sanitizer build cannot run under strace; the other checks can.
-    const std::string calls =
-        "ASAN_OPTIONS=detect_leaks=0 strace -qq -o /dev/null -e trace=fallocate ";
+    const std::string calls = std::string(kStrace) + " -qq -o /dev/null -e trace=fallocate ";
     for (const Case& c : cases) {
         TempFolder folder;
         const std::string path = folder.write(c.target, kOld);
         ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0); // saved in place
         c.setUp(folder);
         const std::map<std::string, FileState> before = statesIn(folder.path());
-        const std::string save = std::string(SAVE_ONCE_PROGRAM) + " " + quoted(path);
+        const std::string save = std::string(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path);
 
         const std::string killed =
             calls + "-e inject=fallocate:signal=KILL:when=1 " + save + " 2>/dev/null";

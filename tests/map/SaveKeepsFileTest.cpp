@@ -1,10 +1,10 @@
 // A save changes a file's content and nothing else that its owner set: owner, group, mode,
 // ACL, extended attributes, hard links. Where a new file renamed over the old one could not
 // keep them all, the file is rewritten in place.
-#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "MapFileErrors.h"
 #include "SaveChecks.h"
+#include "Shell.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 #include "UniqueFd.h"
@@ -29,33 +29,20 @@ const std::string kNew = "<Map Name=\"nouvelle\" Width=\"3\"/>\n";
 
 // What a shell command writes, or "failed: ..." when it does not succeed.
 std::string outputOf(const std::string& command) {
-    std::string output;
-    if (FILE* pipe = ::popen((command + " 2>&1").c_str(), "r")) {
-        char buffer[4096];
-        size_t n;
-        while ((n = std::fread(buffer, 1, sizeof buffer, pipe)) > 0)
-            output.append(buffer, n);
-        if (::pclose(pipe) != 0)
-            return "failed: " + output;
-    }
-    return output;
+    const ShellOutput output = runShell(command + " 2>&1");
+    return output.status == 0 ? output.text : "failed: " + output.text;
 }
 
 bool failed(const std::string& output) {
     return output.rfind("failed: ", 0) == 0;
 }
 
-// Paths made by the tests (mkdtemp and fixed names): quoting is enough for the shell.
-std::string quoted(const std::string& path) {
-    return "'" + path + "'";
-}
-
 std::string aclOf(const std::string& path) {
-    return outputOf("getfacl --omit-header --absolute-names " + quoted(path));
+    return outputOf("getfacl --omit-header --absolute-names " + shellQuoted(path));
 }
 
 std::string attributesOf(const std::string& path) {
-    return outputOf("getfattr --dump --match=- --absolute-names " + quoted(path));
+    return outputOf("getfattr --dump --match=- --absolute-names " + shellQuoted(path));
 }
 
 } // namespace
@@ -86,12 +73,7 @@ TEST(SaveKeepsFile, TheOwnerAndGroupOfAnotherUser) {
 // The mode, an ACL and an extended attribute are kept, saving as root and as the tester who
 // owns the file.
 TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
-    TestUser tester;
-    std::string whyNot;
-    const bool haveTester = findTestUser(tester, whyNot);
-    TempFolder folder;
-    if (haveTester)
-        giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
     struct Case {
         const char* name;
         mode_t mode;
@@ -106,8 +88,8 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
     };
     // clang-format on
     std::vector<const TestUser*> savers = {nullptr}; // root
-    if (haveTester)
-        savers.push_back(&tester);
+    if (folder.found)
+        savers.push_back(&folder.tester);
     for (const Case& c : cases) {
         for (const TestUser* user : savers) {
             const std::string who = std::string(c.name) + (user ? " as the tester" : " as root");
@@ -118,7 +100,7 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
                 ASSERT_EQ(::chown(path.c_str(), user->uid, user->gid), 0);
             }
             if (*c.setUp != '\0') {
-                const std::string output = outputOf(std::string(c.setUp) + " " + quoted(path));
+                const std::string output = outputOf(std::string(c.setUp) + " " + shellQuoted(path));
                 if (failed(output))
                     GTEST_SKIP() << c.setUp << " is refused here: " << output;
             }
@@ -139,19 +121,20 @@ TEST(SaveKeepsFile, ModeAclAndExtendedAttributes) {
     }
     EXPECT_EQ(entriesOf(folder.path()).size(), std::size(cases) * savers.size())
         << "nothing left beside";
-    if (!haveTester)
-        std::printf("saved as root only: %s\n", whyNot.c_str());
+    if (!folder.found)
+        std::printf("saved as root only: %s\n", folder.whyNot.c_str());
 }
 
 // A new file takes the default ACL of its folder; the file it replaces had none, and the saved
 // file has none either.
 TEST(SaveKeepsFile, NoAclComesFromTheFolder) {
     TempFolder folder;
-    const std::string setDefault = outputOf("setfacl -d -m u:nobody:rwx " + quoted(folder.path()));
+    const std::string setDefault =
+        outputOf("setfacl -d -m u:nobody:rwx " + shellQuoted(folder.path()));
     if (failed(setDefault))
         GTEST_SKIP() << "setfacl is refused here: " << setDefault;
     const std::string path = folder.write("niveau.xml", kOld);
-    const std::string removed = outputOf("setfacl -b " + quoted(path));
+    const std::string removed = outputOf("setfacl -b " + shellQuoted(path));
     ASSERT_FALSE(failed(removed)) << removed;
     ASSERT_EQ(::chmod(path.c_str(), 0640), 0);
     const std::string acl = aclOf(path);
@@ -188,14 +171,11 @@ TEST(SaveKeepsFile, AHardLinksOtherNameShowsTheNewContent) {
 // The tester may write the file but not add names to the folder: the save is in place, with
 // no backup (there is nowhere to put one).
 TEST(SaveKeepsFile, AWritableFileInAFolderThatTakesNoNewFilesIsSavedInPlace) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     const std::string own = folder.write("a-soi.xml", kOld);
-    ASSERT_EQ(::chown(own.c_str(), tester.uid, tester.gid), 0);
+    ASSERT_EQ(::chown(own.c_str(), folder.tester.uid, folder.tester.gid), 0);
     // In a folder open to all with the sticky bit, as /tmp: a file of someone else that the
     // tester may write cannot be renamed over, and could not keep its owner.
     TempFolder shared;
@@ -206,7 +186,7 @@ TEST(SaveKeepsFile, AWritableFileInAFolderThatTakesNoNewFilesIsSavedInPlace) {
 
     for (const std::string& path : {own, others}) {
         const FileState before = stateOf(path);
-        EXPECT_EQ(saveInChild(path, kNew, &tester), describe(SaveResult{})) << path;
+        EXPECT_EQ(saveInChild(path, kNew, &folder.tester), describe(SaveResult{})) << path;
         FileState expected = before;
         expected.bytes = kNew;
         EXPECT_EQ(stateOf(path), expected) << path;
@@ -249,12 +229,9 @@ TEST(SaveKeepsFile, ABackupNameTakenByAnotherKindOfThingIsLeftAlone) {
 // without the right to keep them writes, so they are given back once the bytes are written,
 // by a rename (the temporary file) or in place (the file itself). The tester owns the files.
 TEST(SaveKeepsFile, SetUserAndGroupIdBits) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     struct Case {
         const char* name;
         mode_t mode;
@@ -274,14 +251,14 @@ TEST(SaveKeepsFile, SetUserAndGroupIdBits) {
     // clang-format on
     for (const Case& c : cases) {
         const std::string path = folder.write(c.name, kOld);
-        ASSERT_EQ(::chown(path.c_str(), tester.uid, tester.gid), 0);
+        ASSERT_EQ(::chown(path.c_str(), folder.tester.uid, folder.tester.gid), 0);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         if (c.linked) {
             ASSERT_EQ(::link(path.c_str(), (path + ".lien").c_str()), 0);
         }
         FileState expected = stateOf(path);
         expected.bytes = kNew;
-        const std::string result = c.asTester ? saveInChild(path, kNew, &tester)
+        const std::string result = c.asTester ? saveInChild(path, kNew, &folder.tester)
                                               : describe(writeFileAtomically(path, kNew));
         EXPECT_EQ(result, describe(SaveResult{})) << c.name;
         const FileState after = stateOf(path);
@@ -301,12 +278,9 @@ TEST(SaveKeepsFile, SetUserAndGroupIdBits) {
 // that group: that save is made. (Kernels before 6.2 keep it for any writer; the save
 // counts it as lost outside the group either way.)
 TEST(SaveKeepsFile, ASetIdFileThatTheSaverCouldNotGiveItsBitsBackIsRefused) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     struct Case {
         mode_t mode;
         bool testersGroup; // the file's group is the tester's, else root's
@@ -325,12 +299,12 @@ TEST(SaveKeepsFile, ASetIdFileThatTheSaverCouldNotGiveItsBitsBackIsRefused) {
         const std::string name =
             std::to_string(c.mode) + (c.testersGroup ? "-groupe-testeur" : "-groupe-root");
         const std::string path = folder.write(name + ".xml", kOld);
-        ASSERT_EQ(::chown(path.c_str(), 0, c.testersGroup ? tester.gid : 0), 0);
+        ASSERT_EQ(::chown(path.c_str(), 0, c.testersGroup ? folder.tester.gid : 0), 0);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         FileState after = stateOf(path);
         if (c.expected)
             after.bytes = kNew;
-        EXPECT_EQ(saveInChild(path, kNew, &tester), describe(c.expected)) << name;
+        EXPECT_EQ(saveInChild(path, kNew, &folder.tester), describe(c.expected)) << name;
         EXPECT_EQ(stateOf(path), after) << name;
     }
     EXPECT_EQ(entriesOf(folder.path()).size(), std::size(cases)) << "nothing left beside";
@@ -355,16 +329,11 @@ bool setFileFlags(const std::string& path, int flags) {
 
 // "chattr +d +A": not dumped, no access time. Saved by root and by the tester who owns it.
 TEST(SaveKeepsFile, FileFlagsSuchAsNoDumpAndNoAccessTime) {
-    TestUser tester;
-    std::string whyNot;
-    const bool haveTester = findTestUser(tester, whyNot);
-    TempFolder folder;
-    if (haveTester)
-        giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
     const int wanted = FS_NODUMP_FL | FS_NOATIME_FL;
-    const TestUser* const savers[] = {nullptr, &tester}; // root, then the tester
+    const TestUser* const savers[] = {nullptr, &folder.tester}; // root, then the tester
     for (const TestUser* user : savers) {
-        if (user != nullptr && !haveTester)
+        if (user != nullptr && !folder.found)
             break;
         const std::string path = folder.write(user ? "testeur.xml" : "root.xml", kOld);
         if (user != nullptr) {
@@ -383,9 +352,9 @@ TEST(SaveKeepsFile, FileFlagsSuchAsNoDumpAndNoAccessTime) {
         EXPECT_EQ(readFile(path), kNew) << path;
         EXPECT_EQ(fileFlags(path), before) << path;
     }
-    EXPECT_EQ(entriesOf(folder.path()).size(), haveTester ? 2u : 1u) << "nothing left beside";
-    if (!haveTester)
-        std::printf("saved as root only: %s\n", whyNot.c_str());
+    EXPECT_EQ(entriesOf(folder.path()).size(), folder.found ? 2u : 1u) << "nothing left beside";
+    if (!folder.found)
+        std::printf("saved as root only: %s\n", folder.whyNot.c_str());
 }
 
 // The file is mounted over another one elsewhere: both paths show one file, and a save of

@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "MapFileErrors.h"
 #include "SaveChecks.h"
+#include "SpecialFiles.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
@@ -11,9 +12,7 @@
 #include <cstdio>
 #include <functional>
 #include <gtest/gtest.h>
-#include <sys/socket.h>
 #include <sys/stat.h>
-#include <sys/un.h>
 #include <unistd.h>
 
 namespace {
@@ -25,30 +24,14 @@ const SaveResult kRefusedPermission{EACCES};
 const SaveResult kNotRegular{EINVAL, SaveFailure::kNotRegularFile};
 const SaveResult kLinkToNothing{ELOOP, SaveFailure::kLinkToNothing};
 
-// A socket's name in the file system, as a server leaves it.
-bool makeSocket(const std::string& path) {
-    const int fd = ::socket(AF_UNIX, SOCK_STREAM, 0);
-    sockaddr_un address{};
-    address.sun_family = AF_UNIX;
-    if (fd < 0 || path.size() >= sizeof address.sun_path)
-        return false;
-    path.copy(address.sun_path, path.size());
-    const bool made = ::bind(fd, reinterpret_cast<sockaddr*>(&address), sizeof address) == 0;
-    ::close(fd);
-    return made;
-}
-
 } // namespace
 
 // Root passes every permission check: the tester saves, over files in a folder it owns, so
 // that a rename would have gone through.
 TEST(SaveTarget, AFileTheUserCannotWriteIsRefusedAndLeftAsItWas) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     struct Case {
         const char* name;
         mode_t mode;
@@ -65,12 +48,12 @@ TEST(SaveTarget, AFileTheUserCannotWriteIsRefusedAndLeftAsItWas) {
         const std::string path = folder.write(c.name, kOld);
         ASSERT_EQ(::chmod(path.c_str(), c.mode), 0);
         if (c.ownedByTester) {
-            ASSERT_EQ(::chown(path.c_str(), tester.uid, tester.gid), 0);
+            ASSERT_EQ(::chown(path.c_str(), folder.tester.uid, folder.tester.gid), 0);
         }
         const FileState before = stateOf(path);
         const std::set<std::string> entries = entriesOf(folder.path());
 
-        EXPECT_EQ(saveInChild(path, kNew, &tester), describe(kRefusedPermission)) << c.name;
+        EXPECT_EQ(saveInChild(path, kNew, &folder.tester), describe(kRefusedPermission)) << c.name;
         EXPECT_EQ(stateOf(path), before) << c.name;
         EXPECT_EQ(entriesOf(folder.path()), entries) << c.name;
     }
@@ -178,15 +161,12 @@ TEST(SaveTarget, ANewFileHasThePermissionsOfANewFile) {
 
 // The message names the folder: the file is not what refused.
 TEST(SaveTarget, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
-    TestUser tester;
-    std::string whyNot;
-    if (!findTestUser(tester, whyNot))
-        GTEST_SKIP() << whyNot;
-    TempFolder folder;
-    giveFolderTo(tester, folder.path());
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     const SaveResult expected{EACCES, SaveFailure::kFolderNotWritable, folder.path()};
-    EXPECT_EQ(saveInChild(folder.file("nouveau.xml"), kNew, &tester), describe(expected));
+    EXPECT_EQ(saveInChild(folder.file("nouveau.xml"), kNew, &folder.tester), describe(expected));
     EXPECT_TRUE(entriesOf(folder.path()).empty());
     EXPECT_EQ(saveFailureReason(expected), "le dossier n'est pas accessible en écriture");
 }

@@ -1,4 +1,5 @@
 #include "XmlStructureCheck.h"
+#include "MapFileTexts.h"
 
 #include <gtest/gtest.h>
 #include <string>
@@ -6,12 +7,6 @@
 namespace {
 XmlStructure measure(const std::string& text) {
     return measureXmlStructure(text.c_str(), text.size());
-}
-std::string repeat(const std::string& piece, int count) {
-    std::string text;
-    for (int i = 0; i < count; ++i)
-        text += piece;
-    return text;
 }
 } // namespace
 

@@ -4,44 +4,27 @@
 # dirt and the indestructible wall of folder $3 pixel for pixel. Needs an X display.
 # Usage: start_installed_editor.sh <start folder> <editor program> <expected images folder>
 set -euo pipefail
-folder=$1
-program=$2
-expected_images=$3
-work=$(mktemp -d)
-editor_pid=
-cleanup() {
-  [ -n "$editor_pid" ] && kill "$editor_pid" 2>/dev/null || true
-  rm -rf "$work"
-}
-trap cleanup EXIT
-export GSETTINGS_BACKEND=memory NO_AT_BRIDGE=1
+# The session works in a folder of its own: the paths are made absolute first (links kept,
+# as the desktop entry names them).
+folder=$(realpath -s "$1")
+program=$(realpath -s "$2")
+expected_images=$(realpath -s "$3")
+source_folder=$(dirname "$0")/../..
 patience=${E2E_PATIENCE:-120} # seconds that any one fact may take to come true
-trace=$work/trace.txt
-fail() {
-  echo "FAIL: $*" >&2
-  echo "-- trace:" >&2
-  tail -30 "$trace" >&2
-  echo "-- errors:" >&2
-  tail -20 "$work/errors.txt" >&2
-  exit 1
-}
-wait_until() {
-  local what=$1 deadline=$((SECONDS + patience))
-  shift
-  until "$@"; do
-    [ $SECONDS -lt $deadline ] || fail "$what"
-    kill -0 "$editor_pid" 2>/dev/null || fail "the editor ended ($what)"
-    sleep 0.05
-  done
+source "$(dirname "$0")/../support/x_session.sh"
+
+# Runs its arguments, unless the editor has ended: then nothing more will come.
+while_running() {
+  editor_ended && fail "the editor ended"
+  "$@"
 }
 
-(cd "$folder" && exec "$program") >"$trace" 2>"$work/errors.txt" &
+trace=$work/trace-installed.txt
+(cd "$folder" && exec "$program") >"$trace" 2>"$work/errors-installed.txt" &
 editor_pid=$!
-frame=
-window_shown() { frame=$(xdotool search --onlyvisible --name "^Vortanel Editor\$" 2>/dev/null | head -1) && [ -n "$frame" ]; }
-wait_until "no editor window" window_shown
+frame=$(wait_until "no editor window" while_running visible_window "Vortanel Editor")
 # The palette is built once the first brush is traced.
-wait_until "the editor did not start" grep -qx "brush 5 selected" "$trace"
+wait_until "the editor did not start" while_running traced "brush 5 selected"
 
 traced=0
 while read -r image; do
@@ -72,5 +55,5 @@ palette_loaded() {
   import -window root "$work/screen.png" 2>/dev/null || return 1
   palette_shows land.png 4 && palette_shows indestructible.png 12
 }
-wait_until "the palette does not show the installed images" palette_loaded
+wait_until "the palette does not show the installed images" while_running palette_loaded
 echo "the palette shows the installed images"

@@ -60,3 +60,9 @@ void giveFolderTo(const TestUser& user, const std::string& folder) {
     if (::chown(folder.c_str(), user.uid, user.gid) != 0)
         throw std::runtime_error("cannot give " + folder + " to the test user");
 }
+
+TestersFolder::TestersFolder() {
+    found = findTestUser(tester, whyNot);
+    if (found)
+        giveFolderTo(tester, path());
+}

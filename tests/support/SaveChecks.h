@@ -3,6 +3,7 @@
 #pragma once
 
 #include "FileBytes.h"
+#include "TempFolder.h"
 #include "TestUser.h"
 
 #include <chrono>
@@ -38,3 +39,13 @@ std::string saveInChild(const std::string& path, const std::string& bytes,
 
 // Makes `user` the owner of `folder` (which root made, with mode 0700).
 void giveFolderTo(const TestUser& user, const std::string& folder);
+
+// A fresh folder that the tester owns, for saves made as the tester. Where there is no
+// tester, `found` is false with the reason in `whyNot`, and the folder stays root's.
+class TestersFolder : public TempFolder {
+public:
+    TestersFolder();
+    TestUser tester;
+    std::string whyNot;
+    bool found = false;
+};

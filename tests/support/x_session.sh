@@ -13,12 +13,15 @@ work=$(mktemp -d)
 editor_pid= # what start_editor started: the editor, or a program that runs it
 helper_pid= # another process of the script's own, ended with the session
 trace=      # the editor's standard output
+# Each step may fail (nothing left to end): under "set -e" a failure would stop the others.
 end_session() {
   if [ -n "$editor_pid" ]; then
-    pkill -P "$editor_pid" 2>/dev/null # the editor, when it runs under another program
-    kill "$editor_pid" 2>/dev/null
+    pkill -P "$editor_pid" 2>/dev/null || true # the editor, when it runs under another program
+    kill "$editor_pid" 2>/dev/null || true
   fi
-  [ -n "$helper_pid" ] && kill "$helper_pid" 2>/dev/null
+  if [ -n "$helper_pid" ]; then
+    kill "$helper_pid" 2>/dev/null || true
+  fi
   rm -rf "$work"
 }
 trap end_session EXIT
