@@ -102,7 +102,7 @@ void checkStructureBound(const uint8_t* data, size_t size) {
 // The file's lines as the reader counts them, for places to be checked against.
 std::vector<size_t> lineLengths(const uint8_t* data, size_t size) {
     std::string text(reinterpret_cast<const char*>(data), size);
-    normalizeXmlText(text);
+    const bool cutAtNul = normalizeXmlText(text);
     if (text.compare(0, 3, "\xEF\xBB\xBF") == 0)
         text.erase(0, 3);
     std::vector<size_t> lengths{0};
@@ -112,8 +112,9 @@ std::vector<size_t> lineLengths(const uint8_t* data, size_t size) {
         else
             ++lengths.back();
     }
-    if (lengths.size() > 1 && lengths.back() == 0)
-        lengths.pop_back(); // no line after the last line feed
+    // No line after the last line feed, unless the NUL byte that ends the text stands there.
+    if (!cutAtNul && lengths.size() > 1 && lengths.back() == 0)
+        lengths.pop_back();
     return lengths;
 }
 
