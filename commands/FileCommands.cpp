@@ -37,7 +37,8 @@ bool fileExists(const std::string& path) {
 wxString saveFailureMessage(const std::string& path, const SaveResult& result) {
     // The folder is named when it is the cause: the path shown first is the file's.
     wxString cause = fr(saveFailureReason(result).c_str());
-    if (result.failure == SaveFailure::kFolderNotWritable)
+    if (result.failure == SaveFailure::kFolderNotWritable ||
+        result.failure == SaveFailure::kFolderKeepsNames)
         cause += " (\"" + fromFilePath(result.place) + "\")";
     const bool incomplete = result.failure == SaveFailure::kLeftIncomplete;
     wxString message = fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +

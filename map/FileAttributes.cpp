@@ -16,6 +16,7 @@ namespace {
 
 constexpr char kAccessAcl[] = "system.posix_acl_access";
 constexpr char kDefaultAcl[] = "system.posix_acl_default";
+constexpr char kCapabilities[] = "security.capability";
 
 // The names of the extended attributes of `fd`, the ACL's included (the kernel keeps an ACL
 // as one). False when they cannot be listed; none where the file system has none.
@@ -115,4 +116,23 @@ bool takeAttributes(int original, const struct stat& info, int copy, const struc
     // A user outside the group cannot set the set-group-ID bit: the kernel drops it silently.
     return now.st_uid == info.st_uid && now.st_gid == info.st_gid &&
            (now.st_mode & 07777) == (info.st_mode & 07777);
+}
+
+bool takeAcl(int original, const struct stat& info, int copy) {
+    std::vector<std::string> names;
+    return attributeNames(original, names) && copyAcl(original, info, has(names, kAccessAcl), copy);
+}
+
+bool dropAcl(int fd) {
+    return ::fremovexattr(fd, kAccessAcl) == 0 || errno == ENODATA || errno == ENOTSUP ||
+           errno == ENOSYS;
+}
+
+bool hasExtendedAcl(int fd) {
+    const int extended = ::acl_extended_fd(fd);
+    return extended == 1 || (extended < 0 && errno != ENOTSUP && errno != ENOSYS);
+}
+
+bool hasFileCapabilities(int fd) {
+    return ::fgetxattr(fd, kCapabilities, nullptr, 0) >= 0 || errno == ERANGE;
 }

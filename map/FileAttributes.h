@@ -15,3 +15,20 @@ bool takeAttributes(int original, const struct stat& info, int copy, const struc
 // on its own for each file (extents, inline data...); true as well where the file system
 // keeps no flags.
 bool takeFileFlags(int original, int copy);
+
+// Gives `copy` the access ACL of `original` (whose fstat is `info`), or, where the original
+// has none, takes away any that `copy` got from its folder's default ACL. The copy's
+// permission bits then are those of the ACL. False when that cannot be done.
+bool takeAcl(int original, const struct stat& info, int copy);
+
+// Takes away the access ACL of `fd`, if it has one, leaving its mode bits: true when it has
+// none afterwards (or the file system keeps none).
+bool dropAcl(int fd);
+
+// Whether `fd` has an access ACL with more than its mode says (a named user or group); true
+// as well when that cannot be known.
+bool hasExtendedAcl(int fd);
+
+// Whether `fd` has file capabilities (the "security.capability" attribute that setcap sets),
+// which the kernel takes away from a file that is written.
+bool hasFileCapabilities(int fd);

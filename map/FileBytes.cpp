@@ -1,6 +1,7 @@
 #include "FileBytes.h"
 #include "FileAttributes.h"
 #include "FileLocks.h"
+#include "FolderFlags.h"
 #include "InPlaceSave.h"
 #include "MountChecks.h"
 #include "PosixFile.h"
@@ -130,11 +131,17 @@ SaveResult writeFileAtomically(const std::string& path, const std::string& bytes
                 continue;
             }
         }
+        // Checked before anything is made there: it could never be renamed or removed.
+        if (folderKeepsItsNames(target.folder)) {
+            if (!target.exists)
+                return {EPERM, SaveFailure::kFolderKeepsNames, target.folder};
+            return writeInPlace(target, bytes, durability, BackupChoice::kNone);
+        }
         removeLeftoverTemporaries(target.folder, target.name);
         if (!target.exists)
             return writeNewFile(target, bytes, durability);
         if (std::optional<SaveResult> replaced = replaceByRename(target, bytes, durability))
             return *replaced;
-        return writeInPlace(target, bytes, durability);
+        return writeInPlace(target, bytes, durability, BackupChoice::kBesideTheFile);
     }
 }

@@ -13,6 +13,8 @@ enum class SaveFailure {
     kLeftIncomplete,    // an in-place write failed and the old content could not be put back;
                         // `place` is the backup that holds it, or empty when there is none
     kEmptyPath,         // no path at all
+    kFolderKeepsNames,  // a new file in `place`, a folder where nothing may be renamed or
+                        // removed (chattr +a, +i): a failed save would leave what it made
 };
 
 // How long a save waits for another save of the same file (in this process or another) to
@@ -63,7 +65,11 @@ enum class Durability {
 // back, flushed, then the backup removed. A crash leaves the file whole, or the backup holding
 // the old content whole. Where the folder takes no new files there is no backup. A failed
 // write puts the old content back. A file whose set-ID bits the write would take away for good
-// fails with EPERM.
+// fails with EPERM; so does a file with capabilities (setcap), which any write takes away.
+//
+// In a folder where nothing may be renamed or removed (chattr +a or +i), nothing is made: an
+// existing file is rewritten in place without a backup, and a new file fails with EPERM and
+// kFolderKeepsNames.
 //
 // On failure the target is as it was (except kLeftIncomplete) and no temporary file is left.
 // Each save also removes what killed saves of the same target left (TemporaryFiles.h).

@@ -1,4 +1,5 @@
 #include "InPlaceBackup.h"
+#include "FileAttributes.h"
 #include "PosixFile.h"
 #include "TemporaryFiles.h"
 
@@ -31,6 +32,26 @@ bool meansNoBackupHere(int error) {
            error == EOPNOTSUPP;
 }
 
+// Protects the backup `copy` as the target is protected: never readable by someone the target
+// refuses. With the target's owner and group it takes the target's ACL (or loses one that it
+// got from its folder); otherwise an ACL could not mean the same, and a target with one gives
+// its backup to its maker alone. Where an ACL cannot be given or taken away, owner only too.
+int protectBackup(const SaveTarget& target, int copy) {
+    struct stat info;
+    if (::fstat(copy, &info) != 0)
+        return errno;
+    const bool sameOwners = info.st_uid == target.info.st_uid && info.st_gid == target.info.st_gid;
+    // The ACL before the mode, which then only sets what the ACL set already: never wider.
+    if (sameOwners && takeAcl(target.file.get(), target.info, copy))
+        return ::fchmod(copy, target.info.st_mode & 0777) == 0 ? 0 : errno;
+    mode_t mode =
+        sameOwners || hasExtendedAcl(target.file.get()) ? 0600 : backupMode(target.info, info);
+    // Taken away first: with an ACL, the group bits are its mask, which would widen its entries.
+    if (!dropAcl(copy))
+        mode = 0600; // the mask then shuts out every entry but the owner's
+    return ::fchmod(copy, mode) == 0 ? 0 : errno;
+}
+
 // Copies the target into the new file, with its owner and group where the user may give
 // them, and flushes it.
 int copyTarget(const SaveTarget& target, Durability durability, int copy) {
@@ -41,9 +62,8 @@ int copyTarget(const SaveTarget& target, Durability durability, int copy) {
         ::fchown(copy, uid_t(-1), target.info.st_gid) != 0) {
         // Kept by its maker, with no more rights for others than the target gives.
     }
-    struct stat info;
-    if (::fstat(copy, &info) != 0 || ::fchmod(copy, backupMode(target.info, info)) != 0)
-        return errno;
+    if (const int error = protectBackup(target, copy))
+        return error;
     return durability == Durability::kSurvivesPowerCut ? syncFile(copy) : 0;
 }
 

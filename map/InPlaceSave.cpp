@@ -1,4 +1,5 @@
 #include "InPlaceSave.h"
+#include "FileAttributes.h"
 #include "InPlaceBackup.h"
 #include "PosixFile.h"
 #include "SaverRights.h"
@@ -21,12 +22,19 @@ void giveModeBack(int fd, const struct stat& before) {
 
 } // namespace
 
-SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Durability durability) {
+SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Durability durability,
+                        BackupChoice backupChoice) {
     if (setIdBitsLostOnWrite(target.info) != 0 && !mayGiveModeBack(target.info))
         return {EPERM};
+    // The kernel takes a file's capabilities away when it is written, whoever writes it, and
+    // they could be given back only with a right that a save should not use.
+    if (hasFileCapabilities(target.file.get()))
+        return {EPERM};
     InPlaceBackup backup;
-    if (const int error = makeInPlaceBackup(target, durability, backup))
-        return {error};
+    if (backupChoice == BackupChoice::kBesideTheFile) {
+        if (const int error = makeInPlaceBackup(target, durability, backup))
+            return {error};
+    }
     const int fd = target.file.get();
     auto dropBackup = [&] {
         if (!backup.path.empty())
@@ -48,7 +56,16 @@ SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Dura
             return {reserved};
         }
     }
-    int error = writeAllAt(fd, bytes.data(), bytes.size(), 0);
+    size_t written = 0;
+    int error = writeAllAt(fd, bytes.data(), bytes.size(), 0, written);
+    if (error != 0 && written == 0) {
+        // Not a byte of the old content changed: only the reservation may have lengthened it.
+        if (::ftruncate(fd, target.info.st_size) == 0) {
+            giveModeBack(fd, target.info);
+            dropBackup();
+            return {error};
+        }
+    }
     if (error == 0 && ::ftruncate(fd, off_t(bytes.size())) != 0)
         error = errno;
     giveModeBack(fd, target.info);

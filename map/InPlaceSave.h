@@ -10,5 +10,9 @@
 // disk stops the save before a byte changes, writes, cuts to length, gives back the
 // set-user-ID and set-group-ID bits that the write took away, flushes, and removes the
 // backup. A write that fails midway puts the old content back. A file whose set-ID bits the
-// write would take away and the saver could not give back is refused with EPERM, unwritten.
-SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Durability durability);
+// write would take away and the saver could not give back is refused with EPERM, unwritten; so
+// is a file with capabilities (setcap), which any write takes away.
+// With BackupChoice::kNone no backup is made (a folder where it could never be removed).
+enum class BackupChoice { kBesideTheFile, kNone };
+SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Durability durability,
+                        BackupChoice backupChoice);

@@ -191,6 +191,13 @@ std::string saveFailureReason(int error) {
     case EBUSY:
     case ETXTBSY:
         return "le fichier est occupé";
+    case EFBIG:
+        return "le fichier dépasserait la taille permise";
+    case EIO:
+        return "erreur d'entrée-sortie du disque";
+    case EMFILE:
+    case ENFILE:
+        return "trop de fichiers ouverts";
     default:
         return "erreur système " + std::to_string(error);
     }
@@ -206,6 +213,8 @@ std::string saveFailureReason(const SaveResult& result) {
         return "le dossier n'est pas accessible en écriture";
     case SaveFailure::kEmptyPath:
         return "le chemin est vide";
+    case SaveFailure::kFolderKeepsNames:
+        return "le dossier interdit de renommer et de supprimer";
     case SaveFailure::kSystemError:
     case SaveFailure::kLeftIncomplete:
         break;

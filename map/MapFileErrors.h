@@ -37,6 +37,7 @@ std::string outOfMemoryCause();
 // system's own text, which follows its locale.
 std::string saveFailureReason(int error);
 // The same from the whole result, which also tells a target that is not a regular file, a
-// link that leads nowhere and a folder that takes no new files. The folder's name, in
-// `result.place`, is not part of the text: the caller shows it in the file names' encoding.
+// link that leads nowhere, a folder that takes no new files and one where nothing may be
+// renamed or removed. The folder's name, in `result.place`, is not part of the text: the
+// caller shows it in the file names' encoding.
 std::string saveFailureReason(const SaveResult& result);

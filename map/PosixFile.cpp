@@ -10,8 +10,9 @@
 
 namespace {
 // Writes every byte: at the file's offset when `offset` is negative, else from `offset` on.
-int writeEveryByte(int fd, const char* data, size_t size, off_t offset) {
-    size_t done = 0;
+// `done` counts the bytes written.
+int writeEveryByte(int fd, const char* data, size_t size, off_t offset, size_t& done) {
+    done = 0;
     while (done < size) {
         const ssize_t n = offset < 0 ? ::write(fd, data + done, size - done)
                                      : ::pwrite(fd, data + done, size - done, offset + off_t(done));
@@ -28,7 +29,8 @@ int writeEveryByte(int fd, const char* data, size_t size, off_t offset) {
 } // namespace
 
 int writeAll(int fd, const char* data, size_t size) {
-    return writeEveryByte(fd, data, size, -1);
+    size_t done = 0;
+    return writeEveryByte(fd, data, size, -1, done);
 }
 
 int writeAll(int fd, const std::string& bytes) {
@@ -36,7 +38,12 @@ int writeAll(int fd, const std::string& bytes) {
 }
 
 int writeAllAt(int fd, const char* data, size_t size, off_t offset) {
-    return writeEveryByte(fd, data, size, offset);
+    size_t done = 0;
+    return writeEveryByte(fd, data, size, offset, done);
+}
+
+int writeAllAt(int fd, const char* data, size_t size, off_t offset, size_t& written) {
+    return writeEveryByte(fd, data, size, offset, written);
 }
 
 int syncFile(int fd) {

@@ -8,8 +8,10 @@
 // Writes every byte at the file's current offset.
 int writeAll(int fd, const char* data, size_t size);
 int writeAll(int fd, const std::string& bytes);
-// Writes every byte from `offset` on, leaving the file's offset alone.
+// Writes every byte from `offset` on, leaving the file's offset alone; `written` counts those
+// that were, failure or not.
 int writeAllAt(int fd, const char* data, size_t size, off_t offset);
+int writeAllAt(int fd, const char* data, size_t size, off_t offset, size_t& written);
 // Flushes the file to the disk.
 int syncFile(int fd);
 // Flushes a folder, so that a rename or a new name in it survives a power cut. Some file

@@ -137,8 +137,9 @@ SaveResult findSaveTarget(const std::string& path, SaveTarget& target) {
         target.folder = folderOf(current);
         target.name = nameOf(current);
         target.exists = exists;
+        // A path that ends with "/" names a folder, and nothing is there.
         if (!exists)
-            return target.name.empty() ? SaveResult{EISDIR} : SaveResult{};
+            return target.name.empty() ? SaveResult{ENOENT} : SaveResult{};
         if (S_ISDIR(info.st_mode))
             return {EISDIR};
         if (!S_ISREG(info.st_mode) || isKernelInterface(current))

@@ -203,8 +203,9 @@ TEST(SaveFailureMessage, SaysWhatBecameOfTheFileAndWhy) {
         {{ENOSPC},                                                  unchanged + fr("le disque est plein.")},
         {{EINVAL, SaveFailure::kNotRegularFile},                    unchanged + fr("la cible n'est pas un fichier ordinaire.")},
         {{EACCES, SaveFailure::kFolderNotWritable, "/cartes"},      unchanged + fr("le dossier n'est pas accessible en écriture (\"/cartes\").")},
+        {{EPERM, SaveFailure::kFolderKeepsNames, "/cartes"},        unchanged + fr("le dossier interdit de renommer et de supprimer (\"/cartes\").")},
         {{ENOSPC, SaveFailure::kLeftIncomplete, ""},                incomplete + fr("le disque est plein.")},
-        {{EIO, SaveFailure::kLeftIncomplete, path + "~"},           incomplete + fr("erreur système 5.\nL'ancien contenu est gardé dans \"/cartes/niveau.xml~\".")},
+        {{EIO, SaveFailure::kLeftIncomplete, path + "~"},           incomplete + fr("erreur d'entrée-sortie du disque.\nL'ancien contenu est gardé dans \"/cartes/niveau.xml~\".")},
     };
     // clang-format on
     for (const auto& [result, message] : cases)

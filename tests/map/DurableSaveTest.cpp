@@ -379,3 +379,41 @@ TEST(DurableSave, AnInPlaceSaveReservesTheSpaceBeforeItWrites) {
     EXPECT_EQ(readFile(folder.file("lien.xml")), readFile(path));
     EXPECT_NE(readFile(path), "ancien contenu\n");
 }
+
+// In place without a backup (the tester may not add files to the folder), the first write
+// fails before a byte changes: the file is cut back to its length, exactly as it was, and
+// the failure does not call it incomplete.
+TEST(DurableSave, AnInPlaceWriteThatChangedNothingLeavesTheFileAsItWas) {
+    if (!straceInstalled())
+        GTEST_SKIP() << "strace is not installed";
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
+    const std::string path = folder.file("niveau.xml");
+    // clang-format off
+    const std::pair<const char*, std::string> cases[] = {
+        {"shorter than the map, lengthened by the reservation", std::string(10, 'c')},
+        {"longer than the map",                                 std::string(4000, 'l')},
+    };
+    // clang-format on
+    for (const auto& [what, oldBytes] : cases) {
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+        fs::remove(path);
+        fs::remove(folder.file("lien.xml"));
+        folder.write("niveau.xml", oldBytes);
+        ASSERT_EQ(::chown(path.c_str(), folder.tester.uid, folder.tester.gid), 0);
+        ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0); // in place
+        ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0); // no backup can be made
+        const FileState before = stateOf(path);
+
+        const ShellOutput saved = runShell(
+            kStrace + std::string(" -qq -o /dev/null -u vortanel-tester -e trace=pwrite64 ") +
+            "-e inject=pwrite64:error=EIO:when=1 " + shellQuoted(SAVE_ONCE_PROGRAM) + " " +
+            shellQuoted(path) + " 2>/dev/null");
+        EXPECT_EQ(saved.text, describe(SaveResult{EIO})) << what;
+        EXPECT_EQ(stateOf(path), before) << what;
+        EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"niveau.xml", "lien.xml"}))
+            << what;
+    }
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
+}

@@ -297,7 +297,10 @@ TEST(MapFile, SaveFailuresAreToldInFrench) {
         {ELOOP, "le lien symbolique ne mène à aucun fichier"},
         {EBUSY, "le fichier est occupé"},
         {ETXTBSY, "le fichier est occupé"},
-        {EIO, "erreur système 5"},
+        {EIO, "erreur d'entrée-sortie du disque"},
+        {EFBIG, "le fichier dépasserait la taille permise"},
+        {EMFILE, "trop de fichiers ouverts"},
+        {ENFILE, "trop de fichiers ouverts"},
         {EINVAL, "erreur système 22"},
     };
     for (const auto& [error, text] : reasons)

@@ -1,13 +1,16 @@
 // The backup that an in-place save makes of the old content: never over something that is
 // already there (a backup of the user's, a second name of the file, a link, a folder), always
 // under a name the folder can hold, and without one where none may be made.
+#include "ChildProcess.h"
 #include "FileBytes.h"
 #include "SaveChecks.h"
 #include "Shell.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
+#include <chrono>
 #include <cstdlib>
+#include <fcntl.h>
 #include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
@@ -115,4 +118,84 @@ TEST(SaveBackup, SomeoneElsesBackupInAStickyFolderIsLeftAlone) {
     EXPECT_EQ(readFile(path), "nouveau\n");
     EXPECT_EQ(stateOf(theirs), backupBefore);
     EXPECT_EQ(entriesOf(shared.path()), (std::set<std::string>{"niveau.xml", "niveau.xml~"}));
+}
+
+namespace {
+
+std::string aclOf(const std::string& path) {
+    const ShellOutput output =
+        runShell("getfacl --omit-header --absolute-names " + shellQuoted(path) + " 2>&1");
+    return output.status == 0 ? output.text : "failed: " + output.text;
+}
+
+// Whether `user` may open `path` for reading, asked in a process of its own.
+bool mayRead(const TestUser& user, const std::string& path) {
+    const ChildOutcome outcome = runInChild(
+        [&] {
+            const int fd = ::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC);
+            const bool opened = fd >= 0;
+            if (opened)
+                ::close(fd);
+            return std::string(opened ? "read" : "refused");
+        },
+        std::chrono::seconds(20), &user);
+    return outcome.output != "refused";
+}
+
+} // namespace
+
+// An ACL that shuts the tester out of a file shuts it out of the file's backup too, which a
+// killed save leaves for good. Each save is killed once its backup is in place.
+TEST(SaveBackup, TheBackupIsNeverReadableBySomeoneTheFileRefuses) {
+    if (!straceInstalled())
+        GTEST_SKIP() << "strace is not installed";
+    TestUser tester;
+    std::string whyNot;
+    if (!findTestUser(tester, whyNot))
+        GTEST_SKIP() << whyNot;
+    struct Case {
+        const char* what;
+        bool savedByTester; // else by root, who may give the backup the file's owner
+        const char* acl;
+        mode_t backupMode; // 0 when the backup has the file's ACL and mode
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"root saves, the tester shut out",            false, "u:vortanel-tester:---", 0},
+        {"root saves, the group shut out",             false, "g:vortanel-tester:---", 0},
+        {"the tester saves root's file",               true,  "u:nobody:---",          0600},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        TempFolder folder;
+        ASSERT_EQ(::chmod(folder.path().c_str(), 01777), 0);
+        const std::string path = folder.write("secret.xml", kOld);
+        ASSERT_EQ(::chmod(path.c_str(), c.savedByTester ? 0666 : 0644), 0);
+        const ShellOutput set =
+            runShell("setfacl -m " + std::string(c.acl) + " " + shellQuoted(path) + " 2>&1");
+        if (set.status != 0)
+            GTEST_SKIP() << "setfacl is refused here: " << set.text;
+        ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0); // saved in place
+        if (!c.savedByTester) {
+            ASSERT_FALSE(mayRead(tester, path)) << c.what;
+        }
+        const std::string acl = aclOf(path);
+
+        const std::string killed = std::string(kStrace) + " -qq -o /dev/null" +
+                                   (c.savedByTester ? " -u vortanel-tester" : "") +
+                                   " -e trace=fallocate -e inject=fallocate:signal=KILL:when=1 " +
+                                   shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) +
+                                   " 2>/dev/null";
+        ASSERT_NE(std::system(killed.c_str()), 0) << c.what << ": not killed";
+        const std::string backup = path + "~";
+        ASSERT_EQ(readFile(backup), kOld) << c.what;
+        if (c.backupMode == 0) {
+            EXPECT_EQ(aclOf(backup), acl) << c.what;
+            EXPECT_EQ(stateOf(backup).uid, stateOf(path).uid) << c.what;
+            EXPECT_FALSE(mayRead(tester, backup)) << c.what;
+        } else {
+            EXPECT_EQ(stateOf(backup).mode, S_IFREG | c.backupMode) << c.what;
+            EXPECT_EQ(aclOf(backup).find("nobody"), std::string::npos) << c.what;
+        }
+    }
 }

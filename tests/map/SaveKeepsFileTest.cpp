@@ -375,3 +375,134 @@ TEST(SaveKeepsFile, AFileMountedElsewhereIsSavedInPlace) {
     EXPECT_EQ(after.inode, before.inode);
     EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"source.xml", "monte.xml"}));
 }
+
+// File capabilities (setcap): any write takes them away, and only root may set them on the
+// new file of a rename. A save that would lose them is refused, as for set-ID bits.
+TEST(SaveKeepsFile, AFileWhoseCapabilitiesTheSaveWouldLoseIsRefused) {
+    const TestersFolder folder;
+    if (!folder.found)
+        GTEST_SKIP() << folder.whyNot;
+    struct Case {
+        const char* name;
+        bool asTester; // the tester owns the file
+        bool linked;   // saved in place
+        SaveResult expected;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"testeur.xml",     true,  false, SaveResult{EPERM}},
+        {"testeur-lie.xml", true,  true,  SaveResult{EPERM}},
+        {"root-lie.xml",    false, true,  SaveResult{EPERM}},
+        {"root.xml",        false, false, SaveResult{}},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        const std::string path = folder.write(c.name, kOld);
+        if (c.asTester) {
+            ASSERT_EQ(::chown(path.c_str(), folder.tester.uid, folder.tester.gid), 0);
+        }
+        const std::string set = outputOf("setcap cap_net_raw+ep " + shellQuoted(path));
+        if (failed(set))
+            GTEST_SKIP() << "setcap is refused here: " << set;
+        if (c.linked) {
+            ASSERT_EQ(::link(path.c_str(), (path + ".lien").c_str()), 0);
+        }
+        const std::string capabilities = outputOf("getcap " + shellQuoted(path));
+        ASSERT_NE(capabilities.find("cap_net_raw"), std::string::npos) << capabilities;
+        FileState expected = stateOf(path);
+        if (c.expected)
+            expected.bytes = kNew;
+
+        const std::string result = c.asTester ? saveInChild(path, kNew, &folder.tester)
+                                              : describe(writeFileAtomically(path, kNew));
+        EXPECT_EQ(result, describe(c.expected)) << c.name;
+        EXPECT_EQ(outputOf("getcap " + shellQuoted(path)), capabilities) << c.name;
+        if (c.expected) {
+            EXPECT_EQ(readFile(path), kNew) << c.name;
+        } else {
+            EXPECT_EQ(stateOf(path), expected) << c.name;
+        }
+    }
+    EXPECT_EQ(entriesOf(folder.path()).size(), std::size(cases) + 2) << "nothing left beside";
+}
+
+namespace {
+
+// A folder's flag set while alive ("chattr +a", "+i"), then taken away, so that the folder
+// can be removed. `whyNot` says why it could not be set.
+class FolderFlag {
+public:
+    FolderFlag(const std::string& folder, int flag) : folder_(folder) {
+        const long before = fileFlags(folder);
+        if (before < 0 || !setFileFlags(folder, int(before) | flag))
+            whyNot = "cannot set the flags of " + folder + ": " + std::strerror(errno);
+        else
+            plain_ = before;
+    }
+    ~FolderFlag() {
+        if (plain_ >= 0)
+            setFileFlags(folder_, int(plain_));
+    }
+    FolderFlag(const FolderFlag&) = delete;
+    FolderFlag& operator=(const FolderFlag&) = delete;
+    std::string whyNot;
+
+private:
+    std::string folder_;
+    long plain_ = -1;
+};
+
+} // namespace
+
+// In a folder where nothing may be renamed or removed, a save makes nothing there: what it
+// made could never be taken away. An existing file is written in place without a backup; a
+// new file is refused, naming the folder.
+TEST(SaveKeepsFile, AFolderWhereNothingMayBeRenamedOrRemovedIsLeftWithNothingNew) {
+    struct Case {
+        const char* what;
+        int flag;
+        const char* name;
+        bool linked; // a second name, in another folder
+        bool exists;
+    };
+    // clang-format off
+    const Case cases[] = {
+        {"append-only, one name",        FS_APPEND_FL,    "niveau.xml", false, true},
+        {"append-only, a second name",   FS_APPEND_FL,    "niveau.xml", true,  true},
+        {"append-only, a new file",      FS_APPEND_FL,    "neuf.xml",   false, false},
+        {"immutable, one name",          FS_IMMUTABLE_FL, "niveau.xml", false, true},
+        {"immutable, a new file",        FS_IMMUTABLE_FL, "neuf.xml",   false, false},
+    };
+    // clang-format on
+    for (const Case& c : cases) {
+        TempFolder folder, elsewhere;
+        const std::string path = folder.file(c.name);
+        if (c.exists)
+            folder.write(c.name, kOld);
+        if (c.linked) {
+            ASSERT_EQ(::link(path.c_str(), elsewhere.file("lien.xml").c_str()), 0);
+        }
+        const std::set<std::string> entries = entriesOf(folder.path());
+        FileState expected = stateOf(path);
+        expected.bytes = kNew;
+        SaveResult result;
+        {
+            const FolderFlag flag(folder.path(), c.flag);
+            if (!flag.whyNot.empty())
+                GTEST_SKIP() << flag.whyNot;
+            // Twice: a second save finds nothing left by the first.
+            result = writeFileAtomically(path, kNew);
+            if (result)
+                result = writeFileAtomically(path, kNew);
+            EXPECT_EQ(entriesOf(folder.path()), entries) << c.what << ": something left";
+        }
+        if (c.exists) {
+            EXPECT_EQ(describe(result), describe(SaveResult{})) << c.what;
+            EXPECT_EQ(stateOf(path), expected) << c.what;
+        } else {
+            const SaveResult refused{EPERM, SaveFailure::kFolderKeepsNames, folder.path()};
+            EXPECT_EQ(describe(result), describe(refused)) << c.what;
+            EXPECT_EQ(saveFailureReason(result), "le dossier interdit de renommer et de supprimer");
+        }
+    }
+}

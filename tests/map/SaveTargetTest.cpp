@@ -183,7 +183,8 @@ TEST(SaveTarget, EveryCauseIsToldInFrench) {
         {{ENAMETOOLONG},                                      "nom de fichier trop long"},
         {{ENOTDIR},                                           "un élément du chemin n'est pas un dossier"},
         {{ENOENT, SaveFailure::kEmptyPath},                   "le chemin est vide"},
-        {{EIO},                                               "erreur système 5"},
+        {{EIO},                                               "erreur d'entrée-sortie du disque"},
+        {{EXDEV},                                             "erreur système 18"},
     };
     // clang-format on
     for (const auto& [result, text] : reasons)
@@ -276,6 +277,7 @@ TEST(SaveTarget, EachRefusalSaysWhatIsReallyWrong) {
         {"/proc/nouveau.xml",             {ENOENT, SaveFailure::kFolderNotWritable, "/proc"}, "le dossier n'est pas accessible en écriture"},
         {"/proc/self/nouveau.xml",        {ENOENT, SaveFailure::kFolderNotWritable, "/proc/self"}, "le dossier n'est pas accessible en écriture"},
         {folder.file("manque/plan.xml"),  {ENOENT},                                          "le dossier n'existe pas"},
+        {folder.file("manque/"),          {ENOENT},                                          "le dossier n'existe pas"},
     };
     // clang-format on
     const std::set<std::string> entries = entriesOf(folder.path());
