@@ -2,6 +2,9 @@
 
 #include "PrintableText.h"
 
+#include <cerrno>
+#include <cstdint>
+#include <cstdlib>
 #include <cstring>
 #include <getopt.h>
 #include <string>
@@ -48,6 +51,18 @@ bool readNumber(const char* text, long lowest, long highest, long& value) {
     return value >= lowest && value <= highest;
 }
 
+// A count of findings: any whole number written in decimal digits alone. One larger than any
+// count can be is more than a file can have: all of them.
+bool readCount(const char* text, size_t& value) {
+    const size_t length = std::strlen(text);
+    if (length == 0 || std::strspn(text, "0123456789") != length)
+        return false;
+    errno = 0;
+    const unsigned long long read = std::strtoull(text, nullptr, 10);
+    value = errno == ERANGE || read > SIZE_MAX ? SIZE_MAX : size_t(read);
+    return true;
+}
+
 std::string quoted(const char* text) {
     return "« " + printableName(text) + " »";
 }
@@ -73,7 +88,6 @@ std::string refusal(int code, int argc, char** argv, const option* options) {
 Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::string& error) {
     optind = 0; // a fresh scan, whatever was parsed before
     opterr = 0; // the messages are ours, in French
-    long number = 0;
     for (int code; (code = getopt_long(argc, argv, kShortOptions, kCheckOptions, nullptr)) != -1;) {
         switch (code) {
         case kName:
@@ -96,11 +110,10 @@ Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::st
             }
             break;
         case kMaxFindingsOption:
-            if (!readNumber(optarg, 0, 999999999, number)) {
+            if (!readCount(optarg, options.maxFindings)) {
                 error = "--max-findings attend un nombre (0 pour tous), pas " + quoted(optarg);
                 return Parsed::kError;
             }
-            options.maxFindings = size_t(number);
             break;
         case kStrictOption:
             options.strict = true;

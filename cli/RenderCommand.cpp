@@ -64,7 +64,9 @@ std::string imageProblem(const std::string& path) {
         problem.type = info.st_mode & S_IFMT;
         return unreadable + " (" + fileReadCause(problem) + ")";
     }
-    return unreadable + " n'est pas une image PNG valide (fichier tronqué ou abîmé ?)";
+    // SDL_image does not say why: a damaged file and an image too large for memory look alike.
+    return unreadable + " ne se charge pas comme image PNG (fichier abîmé ou tronqué, ou image "
+                        "trop grande)";
 }
 
 // Loads the map; on failure tells why, as check does, and returns false.

@@ -400,6 +400,8 @@ TEST(CheckReport, OutputIsBoundedButEveryFindingCounts) {
         {"--max-findings 249 ", 249, "codes.xml: … et 1 autre constat et 1 autre remarque\n"},
         {"--max-findings 250 ", 250, "codes.xml: … et 1 autre remarque\n"},
         {"--max-findings=0 ", 251, ""},
+        {"--max-findings=1000000000 ", 251, ""},
+        {"--max-findings=99999999999999999999999 ", 251, ""},
         {"--format=gcc --max-findings=1 ", 1,
          "codes.xml: … et 249 autres constats et 1 autre remarque\n"},
     };

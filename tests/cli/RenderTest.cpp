@@ -170,8 +170,9 @@ TEST(Render, ADamagedTileIsNamedInFrenchAndLibpngKeepsQuiet) {
         f.folder.write("images/land.png", c.bytes);
         const ToolRun run = runTool("render carte.xml p.png --images images", f.folder);
         EXPECT_EQ(run.status, 1) << c.label;
-        EXPECT_EQ(run.errors, "vortanel-map: image illisible : \"images/land.png\" n'est pas une "
-                              "image PNG valide (fichier tronqué ou abîmé ?)\n")
+        EXPECT_EQ(run.errors, "vortanel-map: image illisible : \"images/land.png\" ne se charge "
+                              "pas comme image PNG (fichier abîmé ou tronqué, ou image trop "
+                              "grande)\n")
             << c.label;
         EXPECT_FALSE(fs::exists(f.folder.file("p.png"))) << c.label;
     }
