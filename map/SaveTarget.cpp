@@ -1,4 +1,5 @@
 #include "SaveTarget.h"
+#include "PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -69,10 +70,6 @@ bool isKernelInterface(const std::string& path) {
     default:
         return false;
     }
-}
-
-bool isSameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Follows the links of `path` by hand to the path of the file they lead to, so that the save
