@@ -17,10 +17,11 @@
 
 namespace {
 
-// Flushes the written temporary file where asked and renames it over `path`. Removes the
-// temporary file if any step fails, and returns that step's errno. Its lock is held until the
-// rename is done: the clean-up of another save must not take it for a leftover.
-int flushAndRename(UniqueFd file, const std::string& temporary, const std::string& path,
+// Flushes the written temporary file where asked, renames it over the target and flushes the
+// folder where asked. Removes the temporary file if any step fails, and returns that step's
+// errno. Its lock is held until the rename is done: the clean-up of another save must not
+// take it for a leftover.
+int flushAndRename(UniqueFd file, const std::string& temporary, const SaveTarget& target,
                    Durability durability) {
     // Flushed before the rename: otherwise a crash soon after could leave the target renamed
     // but empty or holding stale blocks on many file systems.
@@ -31,10 +32,12 @@ int flushAndRename(UniqueFd file, const std::string& temporary, const std::strin
     const int closed = file.close();
     if (error == 0)
         error = closed;
-    if (error == 0 && ::rename(temporary.c_str(), path.c_str()) != 0)
+    if (error == 0 && ::rename(temporary.c_str(), target.path.c_str()) != 0)
         error = errno;
     if (error != 0)
         ::unlink(temporary.c_str());
+    else if (durability == Durability::kSurvivesPowerCut)
+        syncFolder(target.folder);
     return error;
 }
 
@@ -59,10 +62,8 @@ SaveResult writeNewFile(const SaveTarget& target, const std::string& bytes, Dura
         ::unlink(temporary.c_str());
         return {error};
     }
-    if (const int error = flushAndRename(std::move(file), temporary, target.path, durability))
+    if (const int error = flushAndRename(std::move(file), temporary, target, durability))
         return {error};
-    if (durability == Durability::kSurvivesPowerCut)
-        syncFolder(target.folder);
     return {};
 }
 
@@ -98,14 +99,12 @@ std::optional<SaveResult> replaceByRename(const SaveTarget& target, const std::s
     // file capabilities.
     if (!takeAttributes(target.file.get(), target.info, file.get(), info))
         return giveUp();
-    if (const int error = flushAndRename(std::move(file), temporary, target.path, durability)) {
+    if (const int error = flushAndRename(std::move(file), temporary, target, durability)) {
         // A mount that the check could not see.
         if (error == EXDEV || error == EBUSY)
             return std::nullopt;
         return SaveResult{error};
     }
-    if (durability == Durability::kSurvivesPowerCut)
-        syncFolder(target.folder);
     return SaveResult{};
 }
 

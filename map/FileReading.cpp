@@ -1,4 +1,5 @@
 #include "FileReading.h"
+#include "UniqueFd.h"
 
 #include <algorithm>
 #include <cerrno>
@@ -7,22 +8,6 @@
 #include <unistd.h>
 
 namespace {
-
-// Closes the descriptor on every way out, exceptions included.
-class OpenFile {
-public:
-    explicit OpenFile(int fd) : fd_(fd) {}
-    ~OpenFile() {
-        if (fd_ >= 0)
-            ::close(fd_);
-    }
-    OpenFile(const OpenFile&) = delete;
-    OpenFile& operator=(const OpenFile&) = delete;
-    int fd() const { return fd_; }
-
-private:
-    int fd_;
-};
 
 // Why `path` cannot be opened: a socket, say, cannot be opened at all, and its type says more
 // than the error.
@@ -45,12 +30,12 @@ FileReadResult cannotOpen(const std::string& path, int error) {
 
 FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
     // Without O_NONBLOCK, opening a pipe for reading waits for a writer.
-    const OpenFile file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
-    if (file.fd() < 0)
+    const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
+    if (!file)
         return cannotOpen(path, errno);
     FileReadResult result;
     struct stat info;
-    if (::fstat(file.fd(), &info) != 0) {
+    if (::fstat(file.get(), &info) != 0) {
         result.problem = ReadProblem::kCannotRead;
         result.error = errno;
         return result;
@@ -80,7 +65,7 @@ FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint
             }
             bytes.resize(static_cast<size_t>(std::min<uint64_t>(2 * uint64_t(done), maxBytes + 1)));
         }
-        const ssize_t n = ::read(file.fd(), &bytes[done], bytes.size() - done);
+        const ssize_t n = ::read(file.get(), &bytes[done], bytes.size() - done);
         if (n < 0 && errno == EINTR)
             continue;
         if (n < 0) {

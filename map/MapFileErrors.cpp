@@ -199,7 +199,7 @@ std::string saveFailureReason(int error) {
     case ENFILE:
         return "trop de fichiers ouverts";
     default:
-        return "erreur système " + std::to_string(error);
+        return systemErrorCause(error);
     }
 }
 

@@ -1,4 +1,5 @@
 #include "MountChecks.h"
+#include "PosixFile.h"
 
 #include <cstdio>
 #include <cstdlib>
@@ -50,8 +51,7 @@ bool isMountedElsewhere(const struct stat& info) {
         if (makedev(major, minor) != info.st_dev || std::string(root) == "/")
             continue;
         struct stat there;
-        found = ::lstat(unescaped(place).c_str(), &there) == 0 && there.st_dev == info.st_dev &&
-                there.st_ino == info.st_ino;
+        found = ::lstat(unescaped(place).c_str(), &there) == 0 && isSameFile(there, info);
     }
     std::free(line);
     std::fclose(table);

@@ -151,3 +151,7 @@ int renameWithoutReplacing(const std::string& from, const std::string& to) {
 bool isPermissionError(int error) {
     return error == EACCES || error == EPERM;
 }
+
+bool isSameFile(const struct stat& a, const struct stat& b) {
+    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}

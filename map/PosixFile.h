@@ -3,6 +3,7 @@
 #pragma once
 
 #include <string>
+#include <sys/stat.h>
 #include <sys/types.h>
 
 // Writes every byte at the file's current offset.
@@ -27,3 +28,5 @@ int copyOver(int from, int to);
 int renameWithoutReplacing(const std::string& from, const std::string& to);
 // Whether `error` says that the user may not do what was tried.
 bool isPermissionError(int error);
+// Whether two stats describe one file: the same device and inode.
+bool isSameFile(const struct stat& a, const struct stat& b);

@@ -1,4 +1,5 @@
 #include "SaveTarget.h"
+#include "PosixFile.h"
 
 #include <cerrno>
 #include <fcntl.h>
@@ -26,15 +27,18 @@ std::string nameOf(const std::string& path) {
     return slash == std::string::npos ? path : path.substr(slash + 1);
 }
 
-// The path the link at `link` leads to, relative paths taken from the link's folder.
-bool followLink(const std::string& link, const struct stat& info, std::string& next) {
+// The path the link at `link` leads to, relative paths taken from the link's folder. 0, or
+// readlink's errno, or EAGAIN for a link longer than it was a moment before.
+int followLink(const std::string& link, const struct stat& info, std::string& next) {
     std::vector<char> buffer(size_t(info.st_size > 0 ? info.st_size : 255) + 1);
     const ssize_t n = ::readlink(link.c_str(), buffer.data(), buffer.size());
-    if (n < 0 || size_t(n) >= buffer.size())
-        return false; // gone, or changed while it was read
+    if (n < 0)
+        return errno; // gone meanwhile, say
+    if (size_t(n) >= buffer.size())
+        return EAGAIN; // changed while it was read
     const std::string leadsTo(buffer.data(), size_t(n));
     next = leadsTo[0] == '/' ? leadsTo : folderOf(link) + "/" + leadsTo;
-    return true;
+    return 0;
 }
 
 SaveResult linkToNothing() {
@@ -71,10 +75,6 @@ bool isKernelInterface(const std::string& path) {
     }
 }
 
-bool isSameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
-}
-
 // Follows the links of `path` by hand to the path of the file they lead to, so that the save
 // knows the folder where its temporary files go. `exists` false: nothing is there, a new file.
 SaveResult followLinks(const std::string& path, std::string& current, struct stat& info,
@@ -97,8 +97,8 @@ SaveResult followLinks(const std::string& path, std::string& current, struct sta
             return {};
         if (links == kMaxLinks)
             return linkToNothing();
-        if (!followLink(current, info, current))
-            return {errno ? errno : EAGAIN};
+        if (const int error = followLink(current, info, current))
+            return {error};
     }
 }
 

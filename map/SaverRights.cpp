@@ -16,13 +16,7 @@ bool hasCapability(int capability) {
     return (data[capability / 32].effective & (1u << (capability % 32))) != 0;
 }
 
-} // namespace
-
-uid_t saverUid() {
-    // An id that cannot be taken leaves the current one, which the call returns.
-    return uid_t(::setfsuid(uid_t(-1)));
-}
-
+// Whether `gid` is the saver's file-system group or one of its other groups.
 bool saverIsInGroup(gid_t gid) {
     if (gid_t(::setfsgid(gid_t(-1))) == gid)
         return true;
@@ -35,6 +29,13 @@ bool saverIsInGroup(gid_t gid) {
         if (groups[size_t(i)] == gid)
             return true;
     return false;
+}
+
+} // namespace
+
+uid_t saverUid() {
+    // An id that cannot be taken leaves the current one, which the call returns.
+    return uid_t(::setfsuid(uid_t(-1)));
 }
 
 bool mayGiveOwnerAndGroup(const struct stat& target, const struct stat& copy) {

@@ -5,10 +5,8 @@
 #include <sys/stat.h>
 #include <sys/types.h>
 
-// The user and group that file accesses and new files are checked and made as.
+// The user that file accesses and new files are checked and made as.
 uid_t saverUid();
-// Whether `gid` is the saver's file-system group or one of its other groups.
-bool saverIsInGroup(gid_t gid);
 // Whether the saver may give a file of its own the owner and group of `target`: a file
 // `copy` already has them, or the saver may give any (CAP_CHOWN), or it owns `target` and
 // belongs to its group.

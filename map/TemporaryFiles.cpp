@@ -1,5 +1,6 @@
 #include "TemporaryFiles.h"
 #include "FileLocks.h"
+#include "PosixFile.h"
 #include "SaverRights.h"
 #include "UniqueFd.h"
 
@@ -68,10 +69,6 @@ bool isTemporaryName(const std::string& entry, const std::string& name) {
 uint64_t randomSeed() {
     std::random_device device;
     return device() ^ uint64_t(std::chrono::steady_clock::now().time_since_epoch().count());
-}
-
-bool isSameFile(const struct stat& a, const struct stat& b) {
-    return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
 }
 
 // Whether `path` still names the file open as `fd`.
