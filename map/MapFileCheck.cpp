@@ -244,9 +244,11 @@ public:
     std::vector<MapFileFinding> take() { return std::move(findings_); }
 };
 
-// An element whose text the reader reads, and where that text starts in the file.
+// An element whose text the reader reads, that text (null when its first child is not one)
+// and where it starts in the file.
 struct ReadText {
     const TiXmlElement* element = nullptr;
+    const TiXmlText* text = nullptr;
     FilePlace start;
 };
 
@@ -283,7 +285,7 @@ public:
         judgeNumber(number.element, number.attribute, number.text, number.stored);
     }
 
-    void dataRead(const TiXmlElement* data, const char*) override {
+    void dataRead(const TiXmlElement* data) override {
         data_ = textOf(data);
         if (data == nullptr)
             add(kNoData, placeOfNode(*map_), "élément <Data> absent : aucune case n'est donnée");
@@ -445,7 +447,7 @@ private:
             return {};
         const TiXmlNode* child = element->FirstChild();
         const TiXmlText* text = child ? child->ToText() : nullptr;
-        return {element, text ? placeOfNode(*text) : placeOfNode(*element)};
+        return {element, text, text ? placeOfNode(*text) : placeOfNode(*element)};
     }
 
     // What the document holds beside the Map the reader reads: other elements, and text where
@@ -560,9 +562,10 @@ private:
                        " (la carte a " + countOf(height_, "rangée", "rangées") +
                        ", les cases absentes sont vides)";
             };
-            const char* text = data_.element->GetText();
-            if (text != nullptr)
-                addAt(TextOf::kData, std::strlen(text), kMissingRows, message, rows_ + 1);
+            // Where the reader stopped: a "&#0;" ends the text it reads.
+            if (data_.text != nullptr)
+                addAt(TextOf::kData, std::strlen(data_.text->Value()), kMissingRows, message,
+                      rows_ + 1);
             else
                 add(kMissingRows, placeOfNode(*data_.element), message(), rows_ + 1);
         } else if (rows_ > height_) {
@@ -639,12 +642,10 @@ private:
         kept_.inText(which, findings, offsets);
         if (findings.empty())
             return;
-        const TiXmlNode* child = text.element->FirstChild();
-        const TiXmlText* node = child ? child->ToText() : nullptr;
-        if (node == nullptr)
+        if (text.text == nullptr)
             return;
         // The kept findings are in the report's order, which within one text is the offsets'.
-        if (!sourceOffsetsOfText(source_, sourceLength_, places.offsetOf(text.start), *node,
+        if (!sourceOffsetsOfText(source_, sourceLength_, places.offsetOf(text.start), *text.text,
                                  offsets))
             return;
         for (size_t i = 0; i < offsets.size(); ++i) {
