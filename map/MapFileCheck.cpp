@@ -103,14 +103,10 @@ std::string printable(const char* text, size_t length) {
     std::string out;
     for (size_t i = 0; i < length && i < kLongestQuote; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
             out += static_cast<char>(c);
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
+        else
+            appendEscapedByte(out, c);
     }
     return out;
 }
