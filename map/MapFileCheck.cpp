@@ -264,6 +264,7 @@ public:
         document_ = &document;
         source_ = text.text;
         sourceLength_ = text.length;
+        places_ = FilePlaces(text.text, text.length);
         parsed_ = text.parsed;
         endsAtNul_ = text.endsAtNul;
     }
@@ -388,9 +389,8 @@ public:
         addRemarks(map);
         // As compilers list them: by place in the file, remarks last.
         kept_.sort();
-        FilePlaces places(source_, sourceLength_);
-        place(TextOf::kData, data_, places);
-        place(TextOf::kGateway, gateway_, places);
+        place(TextOf::kData, data_);
+        place(TextOf::kGateway, gateway_);
     }
 
 private:
@@ -399,6 +399,9 @@ private:
     const TiXmlDocument* document_ = nullptr;
     const char* source_ = "";
     size_t sourceLength_ = 0;
+    // Places in the source, for every finding placed from an offset: one cursor, so that
+    // places asked in the file's order cost one pass.
+    FilePlaces places_{"", 0};
     size_t parsed_ = 0;
     bool endsAtNul_ = false;
     const TiXmlElement* map_ = nullptr;
@@ -464,18 +467,18 @@ private:
             add(kNulByte, placeOfNul(),
                 "octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue");
         if (parsed_ < sourceLength_)
-            add(kOutsideMap, FilePlaces(source_, sourceLength_).placeOf(parsed_),
+            add(kOutsideMap, places_.placeOf(parsed_),
                 "texte hors de <Map> : " +
                     parseStopDescription(stoppedInDoctypeSubset(*document_)));
     }
 
     // Where the NUL byte that ends the text stands: just after it, on a line of its own when
     // the text ends with a line feed (an editor shows the NUL there).
-    FilePlace placeOfNul() const {
-        FilePlaces places(source_, sourceLength_);
+    FilePlace placeOfNul() {
+        const FilePlace end = places_.end();
         if (sourceLength_ == 0 || source_[sourceLength_ - 1] != '\n')
-            return places.end();
-        return {places.end().line + 1, 1};
+            return end;
+        return {end.line + 1, 1};
     }
 
     // The elements named `name` in `parent` that the reader passes over: it reads `read`, the
@@ -577,7 +580,7 @@ private:
     void judgeNumber(const TiXmlElement& element, const char* attribute, const char* text,
                      int64_t stored) {
         const std::string what = std::string("attribut ") + attribute;
-        const std::string of = std::string(" <") + element.Value() + ">";
+        const std::string of = " " + tagOf(element);
         if (text == nullptr) {
             add(kMissingNumber, placeOfNode(element), what + " absent de" + of + " (lu comme 0)");
             return;
@@ -632,7 +635,7 @@ private:
     // Reads the element's text again to put the findings kept in it where their bytes are in
     // the file; when that cannot be done, they stay at the text's start. They keep their
     // order: the text's bytes come in the file's order.
-    void place(TextOf which, const ReadText& text, FilePlaces& places) {
+    void place(TextOf which, const ReadText& text) {
         std::vector<MapFileFinding*> findings;
         std::vector<size_t> offsets;
         kept_.inText(which, findings, offsets);
@@ -641,11 +644,11 @@ private:
         if (text.text == nullptr)
             return;
         // The kept findings are in the report's order, which within one text is the offsets'.
-        if (!sourceOffsetsOfText(source_, sourceLength_, places.offsetOf(text.start), *text.text,
+        if (!sourceOffsetsOfText(source_, sourceLength_, places_.offsetOf(text.start), *text.text,
                                  offsets))
             return;
         for (size_t i = 0; i < offsets.size(); ++i) {
-            const FilePlace where = places.placeOf(offsets[i]);
+            const FilePlace where = places_.placeOf(offsets[i]);
             findings[i]->line = where.line;
             findings[i]->column = where.column;
         }
