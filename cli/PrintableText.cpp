@@ -1,13 +1,8 @@
 #include "PrintableText.h"
 
-namespace {
+#include "TextHelpers.h"
 
-void appendEscapedByte(std::string& out, unsigned char byte) {
-    static const char kHex[] = "0123456789ABCDEF";
-    out += "\\x";
-    out += kHex[byte >> 4];
-    out += kHex[byte & 15];
-}
+namespace {
 
 // Length of the valid UTF-8 sequence starting at text[i] (2 to 4 bytes), 0 when the byte there
 // does not start one. Overlong forms, surrogates and values over U+10FFFF are not valid.

@@ -103,14 +103,10 @@ std::string printable(const char* text, size_t length) {
     std::string out;
     for (size_t i = 0; i < length && i < kLongestQuote; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\') {
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
             out += static_cast<char>(c);
-        } else {
-            static const char kHex[] = "0123456789ABCDEF";
-            out += "\\x";
-            out += kHex[c >> 4];
-            out += kHex[c & 15];
-        }
+        else
+            appendEscapedByte(out, c);
     }
     return out;
 }
@@ -244,9 +240,11 @@ public:
     std::vector<MapFileFinding> take() { return std::move(findings_); }
 };
 
-// An element whose text the reader reads, and where that text starts in the file.
+// An element whose text the reader reads, that text (null when its first child is not one)
+// and where it starts in the file.
 struct ReadText {
     const TiXmlElement* element = nullptr;
+    const TiXmlText* text = nullptr;
     FilePlace start;
 };
 
@@ -266,6 +264,7 @@ public:
         document_ = &document;
         source_ = text.text;
         sourceLength_ = text.length;
+        places_ = FilePlaces(text.text, text.length);
         parsed_ = text.parsed;
         endsAtNul_ = text.endsAtNul;
     }
@@ -283,7 +282,7 @@ public:
         judgeNumber(number.element, number.attribute, number.text, number.stored);
     }
 
-    void dataRead(const TiXmlElement* data, const char*) override {
+    void dataRead(const TiXmlElement* data) override {
         data_ = textOf(data);
         if (data == nullptr)
             add(kNoData, placeOfNode(*map_), "élément <Data> absent : aucune case n'est donnée");
@@ -390,9 +389,8 @@ public:
         addRemarks(map);
         // As compilers list them: by place in the file, remarks last.
         kept_.sort();
-        FilePlaces places(source_, sourceLength_);
-        place(TextOf::kData, data_, places);
-        place(TextOf::kGateway, gateway_, places);
+        place(TextOf::kData, data_);
+        place(TextOf::kGateway, gateway_);
     }
 
 private:
@@ -401,6 +399,9 @@ private:
     const TiXmlDocument* document_ = nullptr;
     const char* source_ = "";
     size_t sourceLength_ = 0;
+    // Places in the source, for every finding placed from an offset: one cursor, so that
+    // places asked in the file's order cost one pass.
+    FilePlaces places_{"", 0};
     size_t parsed_ = 0;
     bool endsAtNul_ = false;
     const TiXmlElement* map_ = nullptr;
@@ -445,7 +446,7 @@ private:
             return {};
         const TiXmlNode* child = element->FirstChild();
         const TiXmlText* text = child ? child->ToText() : nullptr;
-        return {element, text ? placeOfNode(*text) : placeOfNode(*element)};
+        return {element, text, text ? placeOfNode(*text) : placeOfNode(*element)};
     }
 
     // What the document holds beside the Map the reader reads: other elements, and text where
@@ -466,18 +467,18 @@ private:
             add(kNulByte, placeOfNul(),
                 "octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue");
         if (parsed_ < sourceLength_)
-            add(kOutsideMap, FilePlaces(source_, sourceLength_).placeOf(parsed_),
+            add(kOutsideMap, places_.placeOf(parsed_),
                 "texte hors de <Map> : " +
                     parseStopDescription(stoppedInDoctypeSubset(*document_)));
     }
 
     // Where the NUL byte that ends the text stands: just after it, on a line of its own when
     // the text ends with a line feed (an editor shows the NUL there).
-    FilePlace placeOfNul() const {
-        FilePlaces places(source_, sourceLength_);
+    FilePlace placeOfNul() {
+        const FilePlace end = places_.end();
         if (sourceLength_ == 0 || source_[sourceLength_ - 1] != '\n')
-            return places.end();
-        return {places.end().line + 1, 1};
+            return end;
+        return {end.line + 1, 1};
     }
 
     // The elements named `name` in `parent` that the reader passes over: it reads `read`, the
@@ -560,9 +561,10 @@ private:
                        " (la carte a " + countOf(height_, "rangée", "rangées") +
                        ", les cases absentes sont vides)";
             };
-            const char* text = data_.element->GetText();
-            if (text != nullptr)
-                addAt(TextOf::kData, std::strlen(text), kMissingRows, message, rows_ + 1);
+            // Where the reader stopped: a "&#0;" ends the text it reads.
+            if (data_.text != nullptr)
+                addAt(TextOf::kData, std::strlen(data_.text->Value()), kMissingRows, message,
+                      rows_ + 1);
             else
                 add(kMissingRows, placeOfNode(*data_.element), message(), rows_ + 1);
         } else if (rows_ > height_) {
@@ -578,7 +580,7 @@ private:
     void judgeNumber(const TiXmlElement& element, const char* attribute, const char* text,
                      int64_t stored) {
         const std::string what = std::string("attribut ") + attribute;
-        const std::string of = std::string(" <") + element.Value() + ">";
+        const std::string of = " " + tagOf(element);
         if (text == nullptr) {
             add(kMissingNumber, placeOfNode(element), what + " absent de" + of + " (lu comme 0)");
             return;
@@ -633,22 +635,20 @@ private:
     // Reads the element's text again to put the findings kept in it where their bytes are in
     // the file; when that cannot be done, they stay at the text's start. They keep their
     // order: the text's bytes come in the file's order.
-    void place(TextOf which, const ReadText& text, FilePlaces& places) {
+    void place(TextOf which, const ReadText& text) {
         std::vector<MapFileFinding*> findings;
         std::vector<size_t> offsets;
         kept_.inText(which, findings, offsets);
         if (findings.empty())
             return;
-        const TiXmlNode* child = text.element->FirstChild();
-        const TiXmlText* node = child ? child->ToText() : nullptr;
-        if (node == nullptr)
+        if (text.text == nullptr)
             return;
         // The kept findings are in the report's order, which within one text is the offsets'.
-        if (!sourceOffsetsOfText(source_, sourceLength_, places.offsetOf(text.start), *node,
+        if (!sourceOffsetsOfText(source_, sourceLength_, places_.offsetOf(text.start), *text.text,
                                  offsets))
             return;
         for (size_t i = 0; i < offsets.size(); ++i) {
-            const FilePlace where = places.placeOf(offsets[i]);
+            const FilePlace where = places_.placeOf(offsets[i]);
             findings[i]->line = where.line;
             findings[i]->column = where.column;
         }

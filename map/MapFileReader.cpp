@@ -230,7 +230,7 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
     const TiXmlElement* data = root.FirstChild("Data").ToElement();
     const char* dataText = data ? data->GetText() : nullptr;
     if (observer != nullptr)
-        observer->dataRead(data, dataText);
+        observer->dataRead(data);
     parseDataText(loaded, dataText, observer);
 
     const GatewayReading gateway = readGateway(root.FirstChild("Gateways").ToElement());

@@ -95,8 +95,8 @@ public:
     virtual void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) = 0;
     // Width, Height and ReadOnly.
     virtual void numberRead(const NumberReading& number) = 0;
-    // The first Data element (null when there is none) and its text (null when it has none).
-    virtual void dataRead(const TiXmlElement* data, const char* text) = 0;
+    // The first Data element (null when there is none), before its text is parsed.
+    virtual void dataRead(const TiXmlElement* data) = 0;
     virtual void rowRead(const RowReading& row) = 0;
     virtual void unknownCode(const CellReading& cell) = 0;
     virtual void gatewayRead(const GatewayReading& gateway) = 0;

@@ -149,6 +149,13 @@ bool isWholeNumber(const char* text) {
     return number.end != number.digits && *number.end == '\0';
 }
 
+void appendEscapedByte(std::string& out, unsigned char byte) {
+    static const char kHex[] = "0123456789ABCDEF";
+    out += "\\x";
+    out += kHex[byte >> 4];
+    out += kHex[byte & 15];
+}
+
 std::string countOf(size_t count, const char* singular, const char* plural) {
     return std::to_string(count) + " " + (count <= 1 ? singular : plural);
 }

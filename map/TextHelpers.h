@@ -29,6 +29,10 @@ inline bool isCellBlank(char c) {
     return c == ' ' || c == '\t' || c == '\n' || c == '\r';
 }
 
+// `byte` written \xNN, in upper-case hex digits: how texts quoted for a reader show a byte
+// that is not printed as it is.
+void appendEscapedByte(std::string& out, unsigned char byte);
+
 // "0 case", "1 case", "2 cases": a count and its noun, singular for 0 and 1 as in French.
 std::string countOf(size_t count, const char* singular, const char* plural);
 
