@@ -27,13 +27,13 @@ bool onX11() {
 
 BusyCursor::BusyCursor() {
 #ifdef GDK_WINDOWING_X11
-    if (onX11()) {
+    GdkCursor* busy = wxHOURGLASS_CURSOR->GetCursor();
+    if (busy != nullptr && onX11()) {
         // Each shown top-level window is one X window on GTK 3 (its widgets draw inside it),
         // so its own cursor covers the whole window, unless a widget set one of its own.
-        GdkCursor* busy = wxHOURGLASS_CURSOR->GetCursor();
         Display* x = GDK_DISPLAY_XDISPLAY(toolkitDisplay());
         for (wxWindow* window : wxTopLevelWindows) {
-            if (busy == nullptr || !window->IsShown() || window->GetHandle() == nullptr)
+            if (!window->IsShown() || window->GetHandle() == nullptr)
                 continue;
             GdkWindow* native = gtk_widget_get_window(window->GetHandle());
             if (native == nullptr || !GDK_IS_X11_WINDOW(native))

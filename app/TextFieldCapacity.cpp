@@ -14,7 +14,7 @@ struct Guard {
 extern "C" void onInsertText(GtkEditable* editable, const gchar* text, gint length, gint*,
                              gpointer data) {
     const size_t added = length < 0 ? std::strlen(text) : static_cast<size_t>(length);
-    const size_t held = std::strlen(gtk_entry_get_text(GTK_ENTRY(editable)));
+    const size_t held = gtk_entry_buffer_get_bytes(gtk_entry_get_buffer(GTK_ENTRY(editable)));
     if (held + added <= kTextFieldBytes)
         return;
     // Stopped before the entry's own handler, which would insert the part that fits.

@@ -4,33 +4,18 @@
 #include "TextHelpers.h"
 #include "WxText.h"
 
-namespace {
-// The blanks that atoi skips before a number.
-bool isSpace(wxUniChar c) {
-    return c == ' ' || (c >= '\t' && c <= '\r');
-}
-bool isDigit(wxUniChar c) {
-    return c >= '0' && c <= '9';
-}
-} // namespace
+#include <algorithm>
+#include <string>
 
 bool readWholeNumber(const wxString& text, int64_t& value) {
-    auto c = text.begin();
-    while (c != text.end() && isSpace(*c))
-        ++c;
-    if (c != text.end() && (*c == '+' || *c == '-'))
-        ++c;
-    if (c == text.end() || !isDigit(*c))
-        return false;
-    while (c != text.end() && isDigit(*c))
-        ++c;
-    while (c != text.end() && isSpace(*c))
-        ++c;
-    if (c != text.end())
+    std::string bytes = text.utf8_string();
+    // Blanks may follow the number as they may precede it.
+    bytes.erase(std::find_if_not(bytes.rbegin(), bytes.rend(), isWhiteSpace).base(), bytes.end());
+    if (bytes.find('\0') != std::string::npos || !isWholeNumber(bytes.c_str()))
         return false;
     // Numbers beyond 64 bits read as the nearest end of that range, still out of every range
     // the dialog accepts.
-    value = atoiSaturating(text.utf8_str());
+    value = atoiSaturating(bytes.c_str());
     return true;
 }
 

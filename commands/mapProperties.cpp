@@ -17,23 +17,16 @@ namespace {
 
 constexpr int64_t kMaxDiamondGoal = UINT16_MAX;
 
-// The bytes a name (ISO-8859-1) takes in UTF-8, the text fields' encoding.
-size_t utf8Size(const std::string& name) {
-    size_t size = name.size();
-    for (char c : name)
-        size += static_cast<unsigned char>(c) >= 0x80;
-    return size;
-}
-
-// The longest start of a name that takes at most `bytes` bytes in UTF-8.
-std::string startWithin(const std::string& name, size_t bytes) {
+// How many characters from the start of a name (ISO-8859-1, one byte each) fit in `bytes`
+// bytes of UTF-8, the text fields' encoding.
+size_t charactersWithin(const std::string& name, size_t bytes) {
     size_t used = 0, end = 0;
     for (; end < name.size(); ++end) {
         used += static_cast<unsigned char>(name[end]) >= 0x80 ? 2 : 1;
         if (used > bytes)
             break;
     }
-    return name.substr(0, end);
+    return end;
 }
 
 } // namespace
@@ -49,13 +42,14 @@ mapProperties::mapProperties(wxWindow* parent, Map* map)
                wxDEFAULT_DIALOG_STYLE),
       targetMap(map) {
     buildLayout(true);
-    if (utf8Size(map->name) <= kTextFieldBytes) {
+    if (charactersWithin(map->name, kTextFieldBytes) == map->name.size()) {
         nameText->SetValue(fromLatin1(map->name));
     } else {
         // As much of it as the field holds; it stays whole unless the user replaces it.
         const wxString ellipsis = wxString::FromUTF8("…");
         nameText->SetValue(
-            fromLatin1(startWithin(map->name, kTextFieldBytes - ellipsis.utf8_str().length())) +
+            fromLatin1(map->name.substr(
+                0, charactersWithin(map->name, kTextFieldBytes - ellipsis.utf8_str().length()))) +
             ellipsis);
         nameText->SetToolTip(wxString::Format(
             fr("Ce nom de %zu caractères est plus long que ce champ : il est gardé entier tant "
