@@ -5,8 +5,21 @@
 
 #include <SDL.h>
 #include <clocale>
+#include <cstdio>
+#include <cstdlib>
 
 wxIMPLEMENT_CLASS(SDLApp, wxApp);
+
+bool SDLApp::Initialize(int& argc, wxChar** argv) {
+    if (wxApp::Initialize(argc, argv))
+        return true;
+    const char* display = std::getenv("DISPLAY");
+    std::fprintf(stderr,
+                 "vortanel-editor : impossible d'ouvrir l'affichage graphique (DISPLAY=\"%s\") : "
+                 "l'éditeur ne peut pas démarrer.\n",
+                 display != nullptr ? display : "");
+    return false;
+}
 
 bool SDLApp::OnInit() {
     // The base OnInit is not called: the command line is ignored.

@@ -3,4 +3,6 @@
 # another size. The search for a free display starts at a number taken from the process id,
 # so that runs started at the same moment (a test suite beside a load loop) do not race for
 # the same display.
-exec xvfb-run -a -n $(($$ % 20000 + 100)) -s "-screen 0 ${VIRTUAL_SCREEN:-1280x1024}x24" "$@"
+# -noreset: the server does not reset when its last client leaves, so a program started just
+# after another one ended never meets a server in the middle of a reset.
+exec xvfb-run -a -n $(($$ % 20000 + 100)) -s "-screen 0 ${VIRTUAL_SCREEN:-1280x1024}x24 -noreset" "$@"

@@ -41,7 +41,7 @@ fail() {
     elif [ "$BASHPID" = "$$" ]; then
       local status=0
       wait "$editor_pid" || status=$?
-      if [ "$status" -gt 128 ]; then
+      if [ "$status" -gt 128 ] && kill -l "$status" >/dev/null 2>&1; then
         echo "-- the editor has ended: signal $((status - 128)) ($(kill -l "$status"))" >&2
       else
         echo "-- the editor has ended: exit status $status" >&2
