@@ -1,81 +1,150 @@
 #include "XmlStructureCheck.h"
-#include "TextHelpers.h"
 
 #include <algorithm>
+#include <cctype>
 #include <cstring>
 #include <tinyxml.h>
 
-// The walker below copies TinyXML 2.6.2's parser step by step (TiXmlBase::SkipWhiteSpace,
-// ReadName, GetEntity, the element, attribute, comment, CDATA, declaration and unknown node
-// parsers). On another version, compare those functions with the walker and run the fuzzer,
-// which checks the walker against the tree TinyXML builds, before changing these numbers.
+// The walker below copies TinyXML 2.6.2's parser step by step (TiXmlNode::Identify,
+// TiXmlBase::SkipWhiteSpace, StringEqual, ReadName, ReadText, GetEntity, the element,
+// attribute, comment, CDATA, declaration and unknown node parsers), as Debian ships it. On
+// another version, compare those functions with the walker and run the fuzzer, which checks
+// the walker against the tree TinyXML builds, before changing these numbers.
 static_assert(TIXML_MAJOR_VERSION == 2 && TIXML_MINOR_VERSION == 6 && TIXML_PATCH_VERSION == 2,
               "the XML structure check mirrors TinyXML 2.6.2's parser: re-check it");
 
 namespace {
 
-bool isAlpha(unsigned char c) {
-    return c >= 127 || static_cast<unsigned>((c | 0x20) - 'a') < 26u;
+// TinyXML's character tests (TiXmlBase::IsWhiteSpace, IsAlpha, IsAlphaNum, ToLower), asked
+// of the C library as TinyXML asks them, so that both read a byte alike in any locale.
+bool isXmlWhiteSpace(unsigned char c) {
+    return std::isspace(c) != 0 || c == '\n' || c == '\r';
 }
-bool isAlphaNum(unsigned char c) {
-    return isAlpha(c) || (c >= '0' && c <= '9');
+bool isNameStart(unsigned char c) {
+    return c >= 127 || std::isalpha(c) != 0 || c == '_';
 }
 bool isNameChar(unsigned char c) {
-    return isAlphaNum(c) || c == '_' || c == '-' || c == '.' || c == ':';
+    return c >= 127 || std::isalnum(c) != 0 || c == '_' || c == '-' || c == '.' || c == ':';
+}
+// TinyXML lowers a plain char, negative above 127, as its case-insensitive matches do.
+int lowered(unsigned char c) {
+    return std::tolower(static_cast<char>(c));
 }
 bool isHexDigit(unsigned char c) {
-    return (c >= '0' && c <= '9') || static_cast<unsigned>((c | 0x20) - 'a') < 6u;
+    return (c >= '0' && c <= '9') || (c >= 'a' && c <= 'f') || (c >= 'A' && c <= 'F');
 }
 
-// Walks the text the way TinyXML's parser does, recording depth and attribute counts.
-// Each method returns false where TinyXML would report an error (and stop parsing).
+// A '<' that TinyXML could take for the start of an element: an element is always one.
+bool opensElement(const unsigned char* at, const unsigned char* end) {
+    return at[0] == '<' && at + 1 < end && isNameStart(at[1]);
+}
+
+// Walks the text the way TinyXML's parser does, recording depth and attribute counts. The
+// walk stops at the first limit passed, or at the first place where it cannot be sure of
+// TinyXML's reading (see measureXmlStructure): that place is then kept as `doubtFrom`, and
+// what follows it is counted as if it were all nested.
 class Walker {
 public:
     Walker(const char* text, size_t length)
-        : start(reinterpret_cast<const unsigned char*>(text)), p(start), end(p + length) {}
+        : start(reinterpret_cast<const unsigned char*>(text)), end(start + strnlen(text, length)),
+          p(start) {}
 
-    XmlStructure result;
-
-    void document() {
-        skipWhiteSpace();
-        while (!atEnd() && *p == '<') {
-            if (!node())
-                return;
-            skipWhiteSpace();
-        }
+    XmlStructure measure() {
+        document();
+        if (doubtFrom != nullptr && !limitPassed)
+            countTheRestAsNested();
+        return result;
     }
 
 private:
     const unsigned char* const start;
-    const unsigned char* p;
     const unsigned char* const end;
+    const unsigned char* p;
     size_t depth = 0;
+    XmlStructure result;
+    bool limitPassed = false;
+    const unsigned char* doubtFrom = nullptr;
+    size_t doubtDepth = 0;
 
     bool atEnd() const { return p >= end; }
+
     // True once a limit is passed, noting where: at `at`, the element or attribute that
     // passed it.
     bool exceeded(const unsigned char* at) {
         if (result.maxDepth <= kMaxXmlDepth && result.maxAttributes <= kMaxXmlAttributes)
             return false;
         result.limitPassedAt = static_cast<size_t>(at - start);
+        limitPassed = true;
         return true;
     }
+
+    // The walk cannot vouch for TinyXML's reading from `from` on, where `depthThere` elements
+    // are open. The innermost construct says so first; the outer ones, failing in turn, add
+    // nothing. Returns false, to stop the walk.
+    bool doubt(const unsigned char* from, size_t depthThere) {
+        if (doubtFrom == nullptr) {
+            doubtFrom = from;
+            doubtDepth = depthThere;
+        }
+        return false;
+    }
+
+    // Whatever TinyXML does from `doubtFrom` on, each element it opens there starts at a '<'
+    // that could open one, and each attribute it reads there takes an '='.
+    void countTheRestAsNested() {
+        size_t depthBound = doubtDepth;
+        size_t equals = 0;
+        for (const unsigned char* q = doubtFrom; q < end; ++q) {
+            if (opensElement(q, end)) {
+                result.maxDepth = std::max(result.maxDepth, ++depthBound);
+                if (exceeded(q))
+                    return;
+            } else if (*q == '=') {
+                result.maxAttributes = std::max(result.maxAttributes, ++equals);
+                if (exceeded(attributeNameBefore(q)))
+                    return;
+            }
+        }
+    }
+
+    // The name before an '=' (white space between them allowed), or the '=' itself.
+    const unsigned char* attributeNameBefore(const unsigned char* equalsSign) const {
+        const unsigned char* q = equalsSign;
+        while (q > doubtFrom && isXmlWhiteSpace(q[-1]))
+            --q;
+        const unsigned char* name = q;
+        while (name > doubtFrom && isNameChar(name[-1]))
+            --name;
+        return name < q ? name : equalsSign;
+    }
+
+    // A region TinyXML reads as a whole (a declaration, an unknown node, a start tag, a text)
+    // that holds what looks like an element: were the walk to read it otherwise than TinyXML,
+    // those elements would go uncounted.
+    bool hidesAnElement(const unsigned char* from, const unsigned char* to) const {
+        for (const unsigned char* q = from; q < to; ++q)
+            if (opensElement(q, end))
+                return true;
+        return false;
+    }
+
     bool startsWith(const char* word) const {
         size_t n = std::strlen(word);
         return static_cast<size_t>(end - p) >= n && std::memcmp(p, word, n) == 0;
     }
+    // TiXmlBase::StringEqual with its case ignored.
     bool startsWithIgnoringCase(const char* word) const {
         size_t n = std::strlen(word);
         if (static_cast<size_t>(end - p) < n)
             return false;
         for (size_t i = 0; i < n; ++i) {
-            if ((p[i] | 0x20) != (static_cast<unsigned char>(word[i]) | 0x20))
+            if (lowered(p[i]) != lowered(static_cast<unsigned char>(word[i])))
                 return false;
         }
         return true;
     }
     void skipWhiteSpace() {
-        while (!atEnd() && isWhiteSpace(*p))
+        while (!atEnd() && isXmlWhiteSpace(*p))
             ++p;
     }
     void skipPast(const char* terminator) {
@@ -86,8 +155,44 @@ private:
             p += n;
     }
 
+    void document() {
+        skipWhiteSpace();
+        while (!atEnd()) {
+            // TinyXML ends the document, without an error, where no node starts.
+            if (*p != '<') {
+                doubt(p, 0);
+                return;
+            }
+            if (!node())
+                return;
+            skipWhiteSpace();
+        }
+    }
+
+    // TiXmlNode::Identify, then the node's parser. False where the walk stops.
+    bool node() {
+        const unsigned char* const at = p;
+        if (startsWithIgnoringCase("<?xml"))
+            return declaration();
+        if (startsWith("<!--")) {
+            // Read byte by byte up to an exact "-->", references included: what it hides
+            // TinyXML hides too.
+            p += 4;
+            skipPast("-->");
+            return true;
+        }
+        if (startsWith("<![CDATA["))
+            return cdata();
+        if (!startsWith("<!") && opensElement(p, end))
+            return element();
+        // Anything else is kept as an unknown node up to the next '>'.
+        skipPast(">");
+        return hidesAnElement(at + 1, p) ? doubt(at, depth) : true;
+    }
+
     // A character reference is consumed up to the first ';' after it when everything
-    // between that ';' and the nearest 'x' (or '#') is a digit: that span may hide markup.
+    // between that ';' and the nearest 'x' (or '#') before it is a digit: that span may hide
+    // markup. False where TinyXML reports an error.
     bool entity() {
         const unsigned char* q = p + 1;
         if (q < end && *q == '#' && q + 1 < end) {
@@ -117,7 +222,8 @@ private:
         return true;
     }
 
-    // Text up to and past `terminator`; fails when it is missing or ends the document.
+    // TiXmlBase::ReadText: text up to and past `terminator`; false when it is missing or
+    // ends the document.
     bool text(const char* terminator) {
         while (!atEnd() && !startsWith(terminator)) {
             if (*p == '&') {
@@ -134,13 +240,14 @@ private:
     }
 
     bool name() {
-        if (atEnd() || !(isAlpha(*p) || *p == '_'))
+        if (atEnd() || !isNameStart(*p))
             return false;
         while (!atEnd() && isNameChar(*p))
             ++p;
         return true;
     }
 
+    // TiXmlAttribute::Parse.
     bool attribute() {
         skipWhiteSpace();
         if (!name())
@@ -156,7 +263,7 @@ private:
             const char quote[2] = {static_cast<char>(*p++), 0};
             return text(quote);
         }
-        while (!atEnd() && !isWhiteSpace(*p) && *p != '/' && *p != '>') {
+        while (!atEnd() && !isXmlWhiteSpace(*p) && *p != '/' && *p != '>') {
             if (*p == '\'' || *p == '"')
                 return false;
             ++p;
@@ -164,95 +271,94 @@ private:
         return true;
     }
 
+    // TiXmlDeclaration::Parse, with Debian's fix for a NUL byte after white space.
     bool declaration() {
+        const unsigned char* const at = p;
         p += 5;
         while (!atEnd()) {
             if (*p == '>') {
                 ++p;
-                return true;
+                return hidesAnElement(at + 1, p) ? doubt(at, depth) : true;
             }
             skipWhiteSpace();
+            if (atEnd())
+                break;
             if (startsWithIgnoringCase("version") || startsWithIgnoringCase("encoding") ||
                 startsWithIgnoringCase("standalone")) {
                 if (!attribute())
-                    return false;
+                    break;
             } else {
-                while (!atEnd() && *p != '>' && !isWhiteSpace(*p))
+                while (!atEnd() && *p != '>' && !isXmlWhiteSpace(*p))
                     ++p;
             }
         }
-        return false;
+        // TinyXML stops: at the top level the document just ends there, inside an element
+        // with an error.
+        return doubt(at, depth);
     }
 
     bool cdata() {
+        const unsigned char* const at = p;
         p += 9;
         while (!atEnd() && !startsWith("]]>"))
             ++p;
         if (atEnd())
-            return false;
+            return doubt(at, depth);
         p += 3;
-        return !atEnd();
+        return atEnd() ? doubt(at, depth) : true;
     }
 
-    bool node() {
-        if (startsWithIgnoringCase("<?xml"))
-            return declaration();
-        if (startsWith("<!--")) {
-            p += 4;
-            skipPast("-->"); // comments are read byte by byte, references included
-            return true;
-        }
-        if (startsWith("<![CDATA["))
-            return cdata();
-        if (!startsWith("<!") && p + 1 < end && (isAlpha(p[1]) || p[1] == '_'))
-            return element();
-        skipPast(">"); // anything else is kept as an unknown node up to the next '>'
-        return true;
-    }
-
+    // TiXmlElement::Parse, with ReadValue for its content.
     bool element() {
+        const unsigned char* const at = p;
+        const size_t outside = depth;
         ++depth;
         result.maxDepth = std::max(result.maxDepth, depth);
-        if (exceeded(p))
+        if (exceeded(at))
             return false;
         ++p;
+        skipWhiteSpace();
         const unsigned char* nameStart = p;
-        name();
-        if (atEnd())
-            return false;
+        if (!name() || atEnd())
+            return doubt(at, outside);
         const size_t nameLength = p - nameStart;
         size_t attributes = 0;
         for (;;) {
             skipWhiteSpace();
             if (atEnd())
-                return false;
+                return doubt(at, outside);
             if (*p == '/') {
                 ++p;
                 if (atEnd() || *p != '>')
-                    return false;
+                    return doubt(at, outside);
                 ++p;
-                --depth;
+                if (hidesAnElement(at + 1, p))
+                    return doubt(at, outside);
+                depth = outside;
                 return true;
             }
             if (*p == '>') {
                 ++p;
+                if (hidesAnElement(at + 1, p))
+                    return doubt(at, outside);
                 if (!content())
                     return false;
                 // The end tag: "</", the name, optional white space, ">".
+                const unsigned char* const endTag = p;
                 if (static_cast<size_t>(end - p) < nameLength + 2 || p[0] != '<' || p[1] != '/' ||
                     std::memcmp(p + 2, nameStart, nameLength) != 0)
-                    return false;
+                    return doubt(endTag, depth);
                 p += nameLength + 2;
                 skipWhiteSpace();
                 if (atEnd() || *p != '>')
-                    return false;
+                    return doubt(endTag, depth);
                 ++p;
-                --depth;
+                depth = outside;
                 return true;
             }
             const unsigned char* attributeStart = p;
             if (!attribute())
-                return false;
+                return doubt(at, outside);
             result.maxAttributes = std::max(result.maxAttributes, ++attributes);
             if (exceeded(attributeStart))
                 return false;
@@ -263,10 +369,14 @@ private:
     bool content() {
         skipWhiteSpace();
         while (!atEnd()) {
+            const unsigned char* const at = p;
             if (*p != '<') {
                 if (!text("<"))
-                    return false;
+                    return doubt(at, depth);
                 --p; // the '<' belongs to what follows
+                // Only a character reference can pass over a '<'.
+                if (hidesAnElement(at, p))
+                    return doubt(at, depth);
             } else if (startsWith("</")) {
                 return true;
             } else if (!node()) {
@@ -274,28 +384,25 @@ private:
             }
             skipWhiteSpace();
         }
-        return false;
+        return doubt(p, depth); // the text ends inside the element: nothing follows
     }
 };
 
 } // namespace
 
 XmlStructure measureXmlStructure(const char* text, size_t length) {
-    Walker walker(text, length);
-    walker.document();
-    return walker.result;
+    return Walker(text, length).measure();
 }
 
 bool xmlStructureIsSafe(const char* text, size_t length, XmlStructure* measured) {
     // Cheap bound first: every element starts with '<' and a name byte, every attribute has
     // an '='. Map files have a handful of each, so the walk is rarely needed.
+    const unsigned char* bytes = reinterpret_cast<const unsigned char*>(text);
     size_t openings = 0, equals = 0;
     for (size_t i = 0; i < length; ++i) {
-        unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c == '=')
+        if (bytes[i] == '=')
             ++equals;
-        else if (c == '<' && i + 1 < length &&
-                 (isAlpha(static_cast<unsigned char>(text[i + 1])) || text[i + 1] == '_'))
+        else if (opensElement(bytes + i, bytes + length))
             ++openings;
     }
     if (openings <= kMaxXmlDepth && equals <= kMaxXmlAttributes)
