@@ -88,7 +88,7 @@ bool loadMap(const std::string& file, Map& map, std::ostream& errors) {
     } catch (const MapLoadError& error) {
         errors << printableName(file) << ':' << std::max(error.line, 1L) << ':'
                << std::max(error.column, 1L) << ": erreur: "
-               << printableMessage(error.cause.empty() ? error.message : error.cause) << '\n';
+               << printableMessage(error.cause.empty() ? error.message() : error.cause) << '\n';
     } catch (const std::bad_alloc&) {
         errors << printableName(file) << ":1:1: erreur: mémoire insuffisante pour lire la carte\n";
     }

@@ -83,7 +83,7 @@ bool mainFrame::loadFile(const std::string& path) {
         } catch (const MapLoadError& error) {
             // The editor's message, then why, as a failed save says it.
             failure =
-                fromFilePath(error.message) + fr("\nCause : ") + fr(error.cause.c_str()) + ".";
+                fromFilePath(error.message()) + fr("\nCause : ") + fr(error.cause.c_str()) + ".";
         }
     }
     // On failure the map, its file name and the title stay as they were, so a later Save

@@ -184,6 +184,12 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     try {
         map.load(path);
     } catch (const MapLoadError& error) {
+        // Its value as a std::string is the message, which names the file between quotes.
+        const std::string& message = error;
+        const std::string named = "\"" + path + "\"";
+        if (message.size() <= named.size() ||
+            message.compare(message.size() - named.size(), named.size(), named) != 0)
+            std::abort();
         if (map.cells != before.cells || map.width != 3 || map.height != 2)
             std::abort(); // a failed load must leave the map as it was
         if (error.line != 0 || error.column != 0)

@@ -37,8 +37,8 @@ public:
     void resize(uint16_t newWidth, uint16_t newHeight);
 
     // Replaces the map by the content of a map file. Throws a MapLoadError (MapLoadError.h),
-    // before anything changes, when the file cannot be used. An observer, when
-    // given, is told what the file holds that the reader passes over.
+    // a std::string holding the message, before anything changes, when the file cannot be
+    // used. An observer, when given, is told what the file holds that the reader passes over.
     void load(const std::string& fileName, MapFileObserver* observer = nullptr);
     // The same from the bytes of a map file already read (standard input, say); `fileName`
     // is the name that messages give.

@@ -1,8 +1,11 @@
-// Why a map file cannot be loaded: what Map::load raises. The editor's Open shows `message`
-// and its cause; vortanel-map reports the same cause at the same place.
+// Why a map file cannot be loaded: what Map::load raises. The exception's value is the message
+// text itself, a standard string, so that `catch (const std::string&)` catches every load
+// failure; the editor's Open shows it with its cause, and vortanel-map reports the same cause
+// at the same place.
 #pragma once
 
 #include <string>
+#include <utility>
 
 enum class LoadFailure {
     kMissingFile,    // the file does not exist
@@ -19,11 +22,17 @@ enum class LoadFailure {
     kSystemError,    // any other errno
 };
 
-struct MapLoadError {
+// The string is the text the editor has always shown, naming the file between double quotes
+// ("impossible d'ouvrir le fichier \"X\"", ...), in the file name's bytes.
+struct MapLoadError : public std::string {
+    MapLoadError(LoadFailure failure, std::string message, std::string cause, long line,
+                 long column)
+        : std::string(std::move(message)), failure(failure), cause(std::move(cause)), line(line),
+          column(column) {}
+
+    const std::string& message() const { return *this; }
+
     LoadFailure failure;
-    // The text the editor has always shown, naming the file between double quotes
-    // ("impossible d'ouvrir le fichier \"X\"", ...), in the file name's bytes.
-    std::string message;
     // Why, in French (UTF-8), without the file name: "le fichier n'existe pas",
     // "XML invalide ligne 3, colonne 7"...
     std::string cause;

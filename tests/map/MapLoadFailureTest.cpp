@@ -3,6 +3,7 @@
 // from hanging or crashing either program.
 #include "AddressSpaceLimit.h"
 #include "ChildProcess.h"
+#include "CraftedXml.h"
 #include "Deadline.h"
 #include "Map.h"
 #include "MapFileCheck.h"
@@ -13,6 +14,7 @@
 #include "TempFolder.h"
 #include "TestUser.h"
 
+#include <algorithm>
 #include <cerrno>
 #include <chrono>
 #include <cstring>
@@ -20,6 +22,7 @@
 #include <fstream>
 #include <functional>
 #include <gtest/gtest.h>
+#include <iterator>
 #include <pwd.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -85,6 +88,47 @@ long long bytesReadSoFar() {
         if (key == "rchar:")
             return value;
     return -1;
+}
+
+// Runs `load`, which must fail. A caller that knows only the described contract catches the
+// message text itself, a std::string; the same object carries the kind, the cause and the
+// place for the editor and the checker.
+void expectRefused(const std::function<void()>& load, const std::string& message,
+                   LoadFailure failure, const std::string& cause, long line, long column) {
+    try {
+        load();
+        ADD_FAILURE() << "loaded";
+    } catch (const std::string& text) {
+        EXPECT_EQ(text, message);
+        try {
+            throw;
+        } catch (const MapLoadError& error) {
+            EXPECT_EQ(error.failure, failure);
+            EXPECT_EQ(error.cause, cause);
+            EXPECT_EQ(error.line, line);
+            EXPECT_EQ(error.column, column);
+        }
+    }
+}
+
+// Failures that come from what the file holds, not from the file itself.
+bool failsOnContent(LoadFailure failure) {
+    switch (failure) {
+    case LoadFailure::kEmptyFile:
+    case LoadFailure::kNotXml:
+    case LoadFailure::kTooDeep:
+    case LoadFailure::kNoMapElement:
+    case LoadFailure::kMapTooLarge:
+    case LoadFailure::kNegativeSize:
+        return true;
+    default:
+        return false;
+    }
+}
+
+std::string contentOf(const std::string& path) {
+    std::ifstream in(path, std::ios::binary);
+    return std::string(std::istreambuf_iterator<char>(in), std::istreambuf_iterator<char>());
 }
 
 } // namespace
@@ -156,17 +200,16 @@ TEST(MapLoadFailures, EachReasonIsToldWithItsPlace) {
         SCOPED_TRACE(c.label);
         const std::string path = c.make(folder);
         Map map = mapBefore();
-        try {
-            map.load(path);
-            ADD_FAILURE() << "loaded";
-        } catch (const MapLoadError& error) {
-            EXPECT_EQ(error.failure, c.failure);
-            EXPECT_EQ(error.message, c.message(path));
-            EXPECT_EQ(error.cause, c.cause);
-            EXPECT_EQ(error.line, c.line);
-            EXPECT_EQ(error.column, c.column);
-        }
+        expectRefused([&] { map.load(path); }, c.message(path), c.failure, c.cause, c.line,
+                      c.column);
         expectUntouched(map);
+        // The same bytes, read by the caller, are refused alike under the name it gives.
+        if (failsOnContent(c.failure)) {
+            Map fromBytes = mapBefore();
+            expectRefused([&] { fromBytes.loadBytes(contentOf(path), "-"); }, c.message("-"),
+                          c.failure, c.cause, c.line, c.column);
+            expectUntouched(fromBytes);
+        }
         // The checker gives the same cause, at the same place (1:1 when there is none).
         const MapFileReport report = checkMapFile(path);
         EXPECT_FALSE(report.loaded);
@@ -179,6 +222,33 @@ TEST(MapLoadFailures, EachReasonIsToldWithItsPlace) {
         EXPECT_EQ(finding.column, c.column > 0 ? c.column : 1);
         EXPECT_EQ(finding.row, 0);
         EXPECT_EQ(finding.cell, 0);
+    }
+}
+
+// Starts that TinyXML reads otherwise than a plain <Map>, before 300,000 nested elements:
+// refused as too deep, never a crash from TinyXML's recursion. The place is the element that
+// would be one level too deep were every possible element from the doubtful start on nested.
+TEST(MapLoadFailures, NoStartHidesDeepNesting) {
+    const Deadline deadline(120);
+    TempFolder folder;
+    for (const CraftedStart& start : craftedStarts()) {
+        SCOPED_TRACE(start.label);
+        const std::string bytes = deeplyNested(start.bytes, 300000);
+        const std::string path = folder.write("profond.xml", bytes);
+        // The <a> and <b> of the start count, so the 99th <c> is the 101st level.
+        const size_t tooDeep = start.bytes.size() + 3 * 98;
+        const size_t lineStart = bytes.rfind('\n', tooDeep) + 1; // npos + 1 is 0
+        const long line = 1 + long(std::count(bytes.begin(), bytes.begin() + tooDeep, '\n'));
+        const long column = long(tooDeep - lineStart) + 1;
+        Map map = mapBefore();
+        expectRefused([&] { map.load(path); }, opening(path), LoadFailure::kTooDeep,
+                      "plus de 100 niveaux d'éléments imbriqués", line, column);
+        expectUntouched(map);
+        const MapFileReport report = checkMapFile(path);
+        ASSERT_EQ(report.findings.size(), 1u);
+        EXPECT_EQ(report.findings[0].rule, "xml-hors-limites");
+        EXPECT_EQ(report.findings[0].line, line);
+        EXPECT_EQ(report.findings[0].column, column);
     }
 }
 
@@ -221,13 +291,8 @@ TEST(MapLoadFailures, AHugeFileIsRefusedWithoutBeingRead) {
                      << std::strerror(errno);
     const long long readBefore = bytesReadSoFar();
     Map map = mapBefore();
-    try {
-        map.load(path);
-        ADD_FAILURE() << "loaded";
-    } catch (const MapLoadError& error) {
-        EXPECT_EQ(error.failure, LoadFailure::kFileTooLarge);
-        EXPECT_EQ(error.cause, "fichier trop gros (68719476736 octets, 1024 Mio au plus)");
-    }
+    expectRefused([&] { map.load(path); }, opening(path), LoadFailure::kFileTooLarge,
+                  "fichier trop gros (68719476736 octets, 1024 Mio au plus)", 0, 0);
     const MapFileReport report = checkMapFile(path);
     ASSERT_EQ(report.findings.size(), 1u);
     EXPECT_EQ(report.findings[0].rule, "fichier-trop-gros");
@@ -244,9 +309,12 @@ std::string loadAndCheck(const std::string& path) {
     try {
         map.load(path);
         said += "loaded\n";
-    } catch (const MapLoadError& error) {
-        said +=
-            "load: " + error.cause + (error.message == opening(path) ? "" : " (message?)") + "\n";
+    } catch (const std::string& message) {
+        try {
+            throw;
+        } catch (const MapLoadError& error) {
+            said += "load: " + error.cause + (message == opening(path) ? "" : " (message?)") + "\n";
+        }
     }
     if (map.cells != mapBefore().cells || map.name != "avant")
         said += "the map changed\n";
