@@ -43,6 +43,7 @@ constexpr Rule kReadOnlyValue{"lecture-seule", MapFileFinding::kWarning};
 constexpr Rule kNoGateway{"passage-absent", MapFileFinding::kWarning};
 constexpr Rule kBadGateway{"passage-invalide", MapFileFinding::kWarning};
 constexpr Rule kNoGoal{"objectif-absent", MapFileFinding::kWarning};
+constexpr Rule kGatewayReplaced{"passage-remplace", MapFileFinding::kWarning};
 // What the reader passes over: the file says more than the editor reads.
 constexpr Rule kDuplicateElement{"element-en-double", MapFileFinding::kWarning};
 constexpr Rule kHiddenElement{"element-masque", MapFileFinding::kWarning};
@@ -354,6 +355,28 @@ public:
         judgeGatewayNumber(gateway.x, gateway.xOffset, gateway.storedX, "colonne");
         if (gateway.pieces > 1)
             judgeGatewayNumber(gateway.y, gateway.yOffset, gateway.storedY, "rangée");
+    }
+
+    // The reader puts the avatar on the gateway's cell whatever the file holds there: a save
+    // after a reopen writes it, so anything else is told, at its code when there is one.
+    void gatewayCellRead(const GatewayCellReading& cell) override {
+        if (cell.given && cell.value == kAvatarCell)
+            return;
+        const auto message = [&] {
+            std::string text = cellPrefix(cell.row + 1, cell.column + 1) + "la case d'entrée ";
+            if (!cell.given)
+                return text + "manque au fichier, et l'éditeur y met le mineur";
+            if (cell.length == 0)
+                return text + "est vide, et l'éditeur y met le mineur";
+            return text + "contient " + (cell.value < 0 ? "le code inconnu " : "") +
+                   quoted(cell.code, cell.length) + ", que l'éditeur remplace par le mineur";
+        };
+        if (cell.inText)
+            addAt(TextOf::kData, cell.offset, kGatewayReplaced, message, cell.row + 1,
+                  cell.column + 1);
+        else
+            add(kGatewayReplaced, placeOfNode(data_.element ? *data_.element : *map_), message(),
+                cell.row + 1, cell.column + 1);
     }
 
     void goalRead(const GoalReading& goal) override {

@@ -45,10 +45,17 @@ RowReading describeRow(const char* text, size_t y, const char* rowStart, const c
     return row;
 }
 
-// Map::parseData, telling `observer` (when there is one) of each row and unknown code.
-void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
+// Map::parseData, telling `observer` (when there is one) of each row and unknown code, and
+// filling `gatewayCell` (when given) with what the text gives for that cell.
+void parseDataText(Map& map, const char* text, MapFileObserver* observer,
+                   GatewayCellReading* gatewayCell = nullptr) {
     if (text == nullptr)
         return;
+    if (gatewayCell != nullptr) {
+        // Until its row is found: the end of the text, where the missing rows would be.
+        gatewayCell->inText = true;
+        gatewayCell->offset = std::strlen(text);
+    }
     // Rows are the quoted parts; cells are separated by commas and stripped of blanks.
     // Rows and cells beyond the grid are ignored.
     const char* p = std::strchr(text, '"');
@@ -57,6 +64,9 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
         const char* rowEnd = std::strchr(rowStart, '"');
         if (rowEnd == nullptr)
             rowEnd = rowStart + std::strlen(rowStart);
+        const bool gatewayRow = gatewayCell != nullptr && gatewayCell->row == y;
+        if (gatewayRow)
+            gatewayCell->offset = size_t(rowEnd - text); // unless the row reaches the cell
         if (y < map.height) {
             const char* cell = rowStart;
             for (size_t x = 0; x < map.width; ++x) {
@@ -76,6 +86,13 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer) {
                 else if (observer != nullptr)
                     observer->unknownCode(
                         {y, x, size_t(first - text), first, size_t(last - first)});
+                if (gatewayRow && gatewayCell->column == x) {
+                    gatewayCell->given = true;
+                    gatewayCell->code = first;
+                    gatewayCell->length = size_t(last - first);
+                    gatewayCell->value = value;
+                    gatewayCell->offset = size_t(first - text);
+                }
                 if (comma == nullptr)
                     break;
                 cell = comma + 1;
@@ -227,17 +244,28 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
         observer->numberRead({*mapElement, "ReadOnly", readOnly, loaded.readOnly});
     }
 
+    // The gateway is read first, so that the cell parse can note what the text gives for its
+    // cell; it is told in the file's order, after the Data.
+    const GatewayReading gateway = readGateway(root.FirstChild("Gateways").ToElement());
+    loaded.gatewayX = gateway.storedX;
+    loaded.gatewayY = gateway.storedY;
+    const bool gatewayInside = loaded.gatewayX >= 0 && loaded.gatewayX < loaded.width &&
+                               loaded.gatewayY >= 0 && loaded.gatewayY < loaded.height;
+    GatewayCellReading gatewayCell{
+        size_t(loaded.gatewayY), size_t(loaded.gatewayX), false, nullptr, 0, -1, false, 0};
+
     const TiXmlElement* data = root.FirstChild("Data").ToElement();
     const char* dataText = data ? data->GetText() : nullptr;
     if (observer != nullptr)
         observer->dataRead(data);
-    parseDataText(loaded, dataText, observer);
+    parseDataText(loaded, dataText, observer,
+                  observer != nullptr && gatewayInside ? &gatewayCell : nullptr);
 
-    const GatewayReading gateway = readGateway(root.FirstChild("Gateways").ToElement());
-    loaded.gatewayX = gateway.storedX;
-    loaded.gatewayY = gateway.storedY;
-    if (observer != nullptr)
+    if (observer != nullptr) {
         observer->gatewayRead(gateway);
+        if (gatewayInside)
+            observer->gatewayCellRead(gatewayCell);
+    }
 
     TiXmlHandle infos = root.FirstChild("Infos");
     TiXmlHandle goals = infos.FirstChild("Goals");
@@ -249,8 +277,7 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
             {infos.ToElement(), goals.ToElement(), goal, gather, loaded.diamondGoal});
 
     // A gateway outside the grid is kept as read but marks no cell.
-    if (loaded.gatewayX >= 0 && loaded.gatewayX < loaded.width && loaded.gatewayY >= 0 &&
-        loaded.gatewayY < loaded.height)
+    if (gatewayInside)
         loaded.cells[loaded.gatewayX][loaded.gatewayY] = kAvatarCell;
     if (observer != nullptr)
         observer->mapRead(loaded);

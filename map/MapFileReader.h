@@ -56,6 +56,23 @@ struct GatewayReading {
     int16_t storedX, storedY;
 };
 
+// What the Data text gives for the gateway's cell, which the reader then sets to the avatar
+// whatever the text puts there.
+struct GatewayCellReading {
+    size_t row;
+    size_t column;
+    // The text gives the cell: its code, blanks stripped (`length` bytes), starts at `offset`;
+    // `value` is what the code reads as, -1 for a code not in the table.
+    bool given;
+    const char* code;
+    size_t length;
+    int32_t value;
+    // The text gives nothing for it (`given` false): `offset` is the end of its row, or the
+    // end of the text when the row is missing. There is no offset without a Data text.
+    bool inText;
+    size_t offset;
+};
+
 // What the reader made of the diamond goal.
 struct GoalReading {
     // The first Infos of Map, its first Goals and that one's first Goal: null from the first
@@ -100,6 +117,8 @@ public:
     virtual void rowRead(const RowReading& row) = 0;
     virtual void unknownCode(const CellReading& cell) = 0;
     virtual void gatewayRead(const GatewayReading& gateway) = 0;
+    // Only for a gateway inside the map, before its cell gets the avatar.
+    virtual void gatewayCellRead(const GatewayCellReading& cell) = 0;
     virtual void goalRead(const GoalReading& goal) = 0;
     // The map the file gives, just before it replaces the map being loaded.
     virtual void mapRead(const Map& map) = 0;

@@ -27,7 +27,7 @@ namespace {
 // Three findings in a file of several lines: the unknown code "Nope" on line 3, column 4 (row 2,
 // cell 2 of the map), a short row, and a remark (no diamond for a goal of 2).
 const char kLinedMap[] = "<Map Name=\"n\" Width=\"3\" Height=\"2\" ReadOnly=\"1\">\n"
-                         "    <Data>\".,.,Exit\"\n"
+                         "    <Data>\"Avatar1,.,Exit\"\n"
                          "\".,Nope\"</Data>\n"
                          "    <Gateways>\"0,0\"</Gateways>\n"
                          "    <Infos>\n"
@@ -46,7 +46,7 @@ const char kManyFindings[] = "<Map Width=\"4x\" Height=\"3\">\n"
 
 // A map with only a remark: no exit.
 const char kOnlyARemark[] =
-    "<Map Name=\"n\" Width=\"1\" Height=\"1\" ReadOnly=\"1\"><Data>\".\"</Data>"
+    "<Map Name=\"n\" Width=\"1\" Height=\"1\" ReadOnly=\"1\"><Data>\"Avatar1\"</Data>"
     "<Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/></Goals>"
     "</Infos></Map>";
 
@@ -58,15 +58,15 @@ std::vector<std::string> linesOf(const std::string& text) {
     return lines;
 }
 
-// A map `width` cells wide on one row, every cell an unknown code.
-std::string unknownCodes(int width) {
+// A map of one row: `count` unknown codes, then the avatar on the gateway.
+std::string unknownCodes(int count) {
     std::string data;
-    for (int i = 0; i < width; ++i)
-        data += i == 0 ? "Nope" : ",Nope";
-    return "<Map Name=\"n\" Width=\"" + std::to_string(width) +
-           "\" Height=\"1\" ReadOnly=\"1\"><Data>\"" + data +
-           "\"</Data><Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/></Goals></Infos>"
-           "</Map>";
+    for (int i = 0; i < count; ++i)
+        data += "Nope,";
+    return "<Map Name=\"n\" Width=\"" + std::to_string(count + 1) +
+           "\" Height=\"1\" ReadOnly=\"1\"><Data>\"" + data + "Avatar1\"</Data><Gateways>\"" +
+           std::to_string(count) +
+           ",0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>";
 }
 
 const std::regex
@@ -350,8 +350,8 @@ TEST(CheckReport, SarifHoldsWhatTheSchemaRequires) {
 TEST(CheckReport, SarifSaysHowColumnsCountAndWhetherTheRunSucceeded) {
     Fixture f;
     // "é" and "ç" are one byte each in an ISO-8859-1 file, one code point each.
-    const std::string accented = "<Map Name=\"\xE9t\xE9\" Width=\"2\" Height=\"1\" ReadOnly=\"1\">"
-                                 "<Data>\"Exit,\xE7"
+    const std::string accented = "<Map Name=\"\xE9t\xE9\" Width=\"3\" Height=\"1\" ReadOnly=\"1\">"
+                                 "<Data>\"Avatar1,Exit,\xE7"
                                  "a\"</Data><Gateways>\"0,0\"</Gateways>"
                                  "<Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>";
     f.folder.write("accents.xml", accented);
@@ -472,13 +472,13 @@ TEST(CheckReport, CountlessFindingsTakeTheMemoryOfThosePrinted) {
     std::string rows;
     std::string codes = "\"";
     for (int i = 0; i < 1000; ++i)
-        codes += i == 0 ? "Nope" : ",Nope";
-    codes += "\"\n";
+        codes += "Nope,";
+    codes += "Avatar1\"\n";
     for (int i = 0; i < 1000; ++i)
         rows += codes;
     folder.write("codes.xml",
-                 "<Map Name=\"n\" Width=\"1000\" Height=\"1000\" ReadOnly=\"1\">\n<Data>" + rows +
-                     "</Data>\n<Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/>"
+                 "<Map Name=\"n\" Width=\"1001\" Height=\"1000\" ReadOnly=\"1\">\n<Data>" + rows +
+                     "</Data>\n<Gateways>\"1000,0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/>"
                      "</Goals></Infos></Map>\n");
     const ToolRun run = runTool("check --max-findings=3 codes.xml", folder, "", limited);
     EXPECT_EQ(run.status, 1) << run.out << run.errors;

@@ -41,8 +41,8 @@ Map mapWithoutFindings() {
 TEST(VortanelMap, AnswersAsACommandLineToolDoes) {
     TempFolder folder;
     ASSERT_TRUE(mapWithoutFindings().save(folder.file("propre.xml")));
-    folder.write("constats.xml", "<Map Name=\"n\" Width=\"2\" Height=\"1\" ReadOnly=\"1\"><Data>"
-                                 "\"Exit,Nope\"</Data><Gateways>\"1,0\"</Gateways>"
+    folder.write("constats.xml", "<Map Name=\"n\" Width=\"3\" Height=\"1\" ReadOnly=\"1\"><Data>"
+                                 "\"Exit,Nope,Avatar1\"</Data><Gateways>\"2,0\"</Gateways>"
                                  "<Infos><Goals><Goal Gather=\"0\"/></Goals></Infos></Map>");
     folder.write("illisible.xml", "pas une carte");
     Map huge;

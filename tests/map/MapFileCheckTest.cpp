@@ -11,8 +11,9 @@ namespace {
 
 const std::string kSize = "Name=\"n\" Width=\"3\" Height=\"2\" ReadOnly=\"1\"";
 const std::string kGoal = "<Infos><Goals><Goal Gather=\"1\"/></Goals></Infos>";
-const std::string kGateway = "<Gateways>\"2,1\"</Gateways>"; // an empty cell of `kClean`
-const std::string kClean = "\n\"Avatar1,Diam,Exit\"\n\"   ., StW1,   \"\n";
+const std::string kGateway = "<Gateways>\"2,1\"</Gateways>"; // an avatar of `kClean`
+const std::string kClean = "\n\"Avatar1,Diam,Exit\"\n\"   ., StW1,Avatar1\"\n";
+const std::string kSecondRow = "\n\"Avatar1,Diam,Exit\"\n"; // and no second row
 
 // A 3 x 2 file around `data`, with the gateway and the goal given.
 std::string withData(const std::string& data, const std::string& gateway = kGateway,
@@ -95,19 +96,21 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
         {"white space atoi skips before numbers", mapFile("Name=\"n\" Width=\"\v3\" Height=\" \f2\" ReadOnly=\"\t1\"", "<Data>" + kClean + "</Data>" + kGateway + "<Infos><Goals><Goal Gather=\"\r\n\v1\"/></Goals></Infos>"), {}},
         {"short and missing rows", withData("\n\"Exit,Diam\""), {
             {"\"</Data>", "attention [rangee-courte] rangée 1, colonne 3 : rangée trop courte, 2 cases sur 3 (les autres sont vides)"},
+            {"</Data>", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée manque au fichier, et l'éditeur y met le mineur"},
             {"</Data>", "attention [rangees-absentes] rangée 2 : 1 rangée absente (la carte a 2 rangées, les cases absentes sont vides)"}}},
         {"empty row", withData("\n\"Exit,Diam,.\"\n\"\""), {
-            {"\"</Data>", "attention [rangee-courte] rangée 2, colonne 1 : rangée trop courte, 0 case sur 3 (les autres sont vides)"}}},
+            {"\"</Data>", "attention [rangee-courte] rangée 2, colonne 1 : rangée trop courte, 0 case sur 3 (les autres sont vides)"},
+            {"\"</Data>", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée manque au fichier, et l'éditeur y met le mineur"}}},
         {"extra rows", withData(kClean + "\"., .\"\n\"\"\n"), {
             {"\"., .\"", "erreur [rangees-en-trop] rangée 3 : 2 rangées en trop (la carte a 2 rangées)"}}},
-        {"extra cells", withData("\n\"Exit,Diam,.,M1\"\n\".,.,.,  M2,.\""), {
+        {"extra cells", withData("\n\"Exit,Diam,.,M1\"\n\".,.,Avatar1,  M2,.\""), {
             {"M1", "erreur [cases-en-trop] rangée 1, colonne 4 : 1 case en trop (la carte a 3 colonnes)"},
             {"M2", "erreur [cases-en-trop] rangée 2, colonne 4 : 2 cases en trop (la carte a 3 colonnes)"}}},
-        {"unknown codes", withData("\n\"Exit,diam,Diam\"\n\".,\xE9t\xE9\x1B,.\""), {
+        {"unknown codes", withData("\n\"Exit,diam,Diam\"\n\".,\xE9t\xE9\x1B,Avatar1\""), {
             {"diam,", "erreur [code-inconnu] rangée 1, colonne 2 : code de case inconnu \"diam\""},
             {"\xE9t", "erreur [code-inconnu] rangée 2, colonne 2 : code de case inconnu \"\\xE9t\\xE9\\x1B\""}}},
-        {"a vertical tab written as such is white space to TinyXML", withData("\n\"Exit,Diam,\vStone\"\n\".,.,.\""), {}},
-        {"a vertical tab written as a reference is part of the code", withData("\n\"Exit,Diam,&#x0B;Stone\"\n\".,.,.\""), {
+        {"a vertical tab written as such is white space to TinyXML", withData("\n\"Exit,Diam,\vStone\"\n\".,.,Avatar1\""), {}},
+        {"a vertical tab written as a reference is part of the code", withData("\n\"Exit,Diam,&#x0B;Stone\"\n\".,.,Avatar1\""), {
             {"&#x0B;Stone", "erreur [code-inconnu] rangée 1, colonne 3 : code de case inconnu \"\\x0BStone\""}}},
         {"missing attributes", mapFile("Width=\"3\" Height=\"2\"", "<Data>" + kClean + "</Data>" + kGateway + kGoal), {
             {"<Map", "attention [nom-absent] attribut Name absent de <Map> (nom vide)"},
@@ -123,6 +126,7 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
             {"Gather=", "erreur [nombre-coupe] attribut Gather de <Goal> : -1 lu comme 65535 (nombre coupé à 16 bits)"},
             {"Gather=", "remarque [diamants-insuffisants] 1 diamant pour un objectif de 65535"}}},
         {"gateway column cut to 16 bits", withData(kClean, "<Gateways>\"65536,1\"</Gateways>"), {
+            {".,", "attention [passage-remplace] rangée 2, colonne 1 : la case d'entrée contient \".\", que l'éditeur remplace par le mineur"},
             {"65536", "erreur [nombre-coupe] passage : colonne 65536 lue comme 0 (nombre coupé à 16 bits)"}}},
         {"gateway row cut to 16 bits", withData(kClean, "<Gateways>\"1,-32769\"</Gateways>"), {
             {"\"1,-", "erreur [passage-hors-carte] passage (1, 32767) hors de la carte : aucune case ne reçoit l'avatar"},
@@ -133,6 +137,7 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
             {"ReadOnly=", "attention [lecture-seule] attribut ReadOnly de <Map> : 4294967296 lu comme 1 (0 ou 1 attendu)"}}},
         {"no data", mapFile(kSize, kGateway + kGoal), {
             {"<Map", "attention [data-absent] élément <Data> absent : aucune case n'est donnée"},
+            {"<Map", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée manque au fichier, et l'éditeur y met le mineur"},
             {"<Map", "remarque [sortie-absente] aucune sortie (Exit)"},
             {"Gather=", "remarque [diamants-insuffisants] 0 diamant pour un objectif de 1"}}},
         {"no gateways", mapFile(kSize, "<Data>" + kClean + "</Data>" + kGoal), {
@@ -144,6 +149,7 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
         {"gateway without closing quote, read all the same", withData(kClean, "<Gateways>\"3,1</Gateways>"), {
             {"\"3,1", "erreur [passage-hors-carte] passage (3, 1) hors de la carte : aucune case ne reçoit l'avatar"}}},
         {"gateway not numbers", withData(kClean, "<Gateways>\"2;1\"</Gateways>"), {
+            {"Exit", "attention [passage-remplace] rangée 1, colonne 3 : la case d'entrée contient \"Exit\", que l'éditeur remplace par le mineur"},
             {"\"2;1\"", "attention [passage-invalide] passage \"2;1\" : deux nombres séparés par une virgule attendus (lu en (2, 0))"},
             {"<Data>", "remarque [sortie-absente] aucune sortie (Exit)"}}}, // read as (2, 0), the exit's cell
         {"no infos", withData(kClean, kGateway, ""), {
@@ -152,9 +158,22 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
             {"<Infos", "attention [objectif-absent] élément <Goals> absent de <Infos> (objectif de diamants 0)"}}},
         {"no goal", withData(kClean, kGateway, "<Infos><Goals/></Infos>"), {
             {"<Goals", "attention [objectif-absent] élément <Goal> absent de <Goals> (objectif de diamants 0)"}}},
-        {"fewer diamonds than the goal, no exit", withData("\n\"Diam,Diam,.\"\n\".,.,.\"", kGateway, "<Infos><Goals><Goal Gather=\"3\"/></Goals></Infos>"), {
+        {"fewer diamonds than the goal, no exit", withData("\n\"Diam,Diam,.\"\n\".,.,Avatar1\"", kGateway, "<Infos><Goals><Goal Gather=\"3\"/></Goals></Infos>"), {
             {"<Data>", "remarque [sortie-absente] aucune sortie (Exit)"},
             {"Gather=", "remarque [diamants-insuffisants] 2 diamants pour un objectif de 3"}}},
+        // What a reopen changes: the avatar on the gateway's cell, whatever the file holds there.
+        {"dirt on the gateway", withData(kSecondRow + "\"   ., StW1,      .\""), {
+            {".\"</Data>", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée contient \".\", que l'éditeur remplace par le mineur"}}},
+        {"empty gateway cell", withData(kSecondRow + "\"   ., StW1,       \""), {
+            {"\"</Data>", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée est vide, et l'éditeur y met le mineur"}}},
+        {"unknown code on the gateway", withData(kSecondRow + "\".,StW1,\tAvatar\""), {
+            {"Avatar\"", "erreur [code-inconnu] rangée 2, colonne 3 : code de case inconnu \"Avatar\""},
+            {"Avatar\"", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée contient le code inconnu \"Avatar\", que l'éditeur remplace par le mineur"}}},
+        {"the gateway's code written with references", withData(kSecondRow + "\".,StW1,&#x53;tone\""), {
+            {"&#x53;", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée contient \"Stone\", que l'éditeur remplace par le mineur"}}},
+        {"a diamond on the gateway, above the row", "<Map Name=\"n\" Width=\"2\" Height=\"2\" ReadOnly=\"0\">\n<Gateways>\"1,0\"</Gateways>\n<Data>\n\"Exit,  Diam\"\n\"Avatar1,.\"</Data>" + kGoal + "</Map>\n", {
+            {"Diam", "attention [passage-remplace] rangée 1, colonne 2 : la case d'entrée contient \"Diam\", que l'éditeur remplace par le mineur"},
+            {"Gather=", "remarque [diamants-insuffisants] 0 diamant pour un objectif de 1"}}},
         // What the reader passes over without a word: the file says more than the editor reads.
         {"a comment after the Map", withData(kClean) + "<!-- fin -->", {}},
         {"a second Data", mapFile(kSize, "<Data>" + kClean + "</Data><Data>\"Stone\"</Data>" + kGateway + kGoal), {
@@ -171,16 +190,20 @@ TEST(MapFileCheck, FindsWhatTheReaderPassesOverAndPlacesIt) {
             {"<Goals/>", "attention [element-en-double] élément <Goals> en double dans <Infos> : seul le premier est lu"}}},
         {"a Data hidden by a comment of that name", mapFile(kSize, "<!--Data--><Data>" + kClean + "</Data>" + kGateway + kGoal), {
             {"<Map", "attention [data-absent] élément <Data> absent : aucune case n'est donnée"},
+            {"<Map", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée manque au fichier, et l'éditeur y met le mineur"},
             {"<Data>", "attention [element-masque] élément <Data> ignoré : le lecteur prend le premier nœud nommé Data dans <Map>, qui n'est pas un élément"},
             {"<Map", "remarque [sortie-absente] aucune sortie (Exit)"},
             {"Gather=", "remarque [diamants-insuffisants] 0 diamant pour un objectif de 1"}}},
-        {"a comment that cuts the Data text", withData("\n\"Avatar1,Diam,Exit\"<!-- la suite -->\"., StW1, .\""), {
+        {"a comment that cuts the Data text", withData("\n\"Avatar1,Diam,Exit\"<!-- la suite -->\"., StW1, Avatar1\""), {
+            {"<!--", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée manque au fichier, et l'éditeur y met le mineur"},
             {"<!--", "attention [rangees-absentes] rangée 2 : 1 rangée absente (la carte a 2 rangées, les cases absentes sont vides)"},
             {"<!--", "attention [texte-coupe] commentaire dans <Data> : seul le texte qui le précède est lu, la suite est ignorée"}}},
-        {"a CDATA section after the Data text", withData("\n\"Avatar1,Diam,Exit\"\n<![CDATA[\"., StW1, .\"]]>"), {
+        {"a CDATA section after the Data text", withData("\n\"Avatar1,Diam,Exit\"\n<![CDATA[\"., StW1, Avatar1\"]]>"), {
+            {"<![CDATA[", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée manque au fichier, et l'éditeur y met le mineur"},
             {"<![CDATA[", "attention [rangees-absentes] rangée 2 : 1 rangée absente (la carte a 2 rangées, les cases absentes sont vides)"},
             {"<![CDATA[", "attention [texte-coupe] section CDATA dans <Data> : seul le texte qui le précède est lu, la suite est ignorée"}}},
         {"a comment before the Data text", withData("<!-- rangées -->" + kClean), {
+            {"<Data>", "attention [passage-remplace] rangée 2, colonne 3 : la case d'entrée manque au fichier, et l'éditeur y met le mineur"},
             {"<Data>", "attention [rangees-absentes] rangée 1 : 2 rangées absentes (la carte a 2 rangées, les cases absentes sont vides)"},
             {"<!--", "attention [texte-coupe] commentaire au début de <Data> : son texte n'est pas lu"},
             {"<Data>", "remarque [sortie-absente] aucune sortie (Exit)"},
@@ -232,7 +255,7 @@ TEST(MapFileCheck, CellsArePlacedWhereTheirCodeIsWritten) {
         {"as the editor writes it", head + "\n\"Avatar1,   Nope,   Exit\"\n\"  Stone,      .,  Rien1\"\n</Data>\n" + tail, {"Nope", "Rien1"}},
         {"tabs and blanks", head + "\n\t\"Avatar1,\t \tNope,Exit\"\n \t\"Stone, \t.,\t\tRien1 \"\n</Data>\n" + tail, {"Nope", "Rien1"}},
         {"CR LF", replaceAll(head + "\n\"Avatar1,   Nope,   Exit\"\n\"  Stone,      .,  Rien1\"\n</Data>\n" + tail, "\n", "\r\n"), {"Nope", "Rien1"}},
-        {"byte order mark", "\xEF\xBB\xBF<Map " + kSize + "><Data>\"Nope,Diam,Exit\"\"Rien1\"</Data>" + tail, {"Nope", "Rien1", "\"</Data>"}},
+        {"byte order mark", "\xEF\xBB\xBF<Map " + kSize + "><Data>\"Nope,Diam,Exit\"\"Rien1\"</Data>" + tail, {"Nope", "Nope", "Rien1", "\"</Data>"}},
         {"references", head + "&#x0A;&quot;Avatar1,   Nope,   Exit&quot;&#x0A;&quot;Stone,.,Rien1&quot;&#x0A;</Data>\n" + tail, {"Nope", "Rien1"}},
         {"a code written with references", head + "\n\"Avatar1,&#x4E;ope,Exit\"\n\"Stone,.,&#82;&#x69;en1\"\n</Data>\n" + tail, {"&#x4E;ope", "&#82;&#x69;en1"}},
         {"an entity before the code", head + "\n\"Avatar1,&amp;Nope,Exit\"\n\"Stone,.,&bogus;Rien1\"\n</Data>\n" + tail, {"&amp;Nope", "bogus;Rien1"}},
