@@ -1,6 +1,7 @@
 // "vortanel-map check" as tools read it: compiler-like lines that problem matchers and Vim
 // understand, one JSON or SARIF document, bounded output, standard input, escaped names,
 // failed writes, and findings out file by file.
+#include "CraftedXml.h"
 #include "ReportPrinter.h"
 #include "TempFolder.h"
 #include "ToolRun.h"
@@ -254,6 +255,26 @@ TEST(CheckReport, LoadFailuresNameTheFileOnceWithAReason) {
     EXPECT_TRUE(std::regex_match(errors[0], failure, kFrenchLine)) << errors[0];
     EXPECT_EQ(failure[1], "illisible.xml");
     EXPECT_EQ(failure[5].str().find("illisible.xml"), std::string::npos) << errors[0];
+}
+
+// Starts that TinyXML reads otherwise than a plain <Map>, before 300,000 nested elements: each
+// file is refused with the reason, status 2, and the program ends by itself.
+TEST(CheckReport, DeepNestingBehindAnOddStartIsRefused) {
+    TempFolder folder;
+    for (const CraftedStart& start : craftedStarts()) {
+        folder.write("profond.xml", deeplyNested(start.bytes, 300000));
+        const ToolRun run = runTool("check profond.xml", folder);
+        EXPECT_EQ(run.status, 2) << start.label << "\n" << run.errors;
+        const std::vector<std::string> lines = linesOf(run.out);
+        ASSERT_EQ(lines.size(), 2u) << start.label << "\n" << run.out;
+        std::smatch line;
+        ASSERT_TRUE(std::regex_match(lines[0], line, kFrenchLine)) << lines[0];
+        EXPECT_EQ(line[1], "profond.xml");
+        EXPECT_EQ(line[4], "erreur");
+        EXPECT_EQ(line[5], "plus de 100 niveaux d'éléments imbriqués") << start.label;
+        EXPECT_EQ(line[6], " [xml-hors-limites]") << start.label;
+        EXPECT_EQ(lines[1], "vortanel-map: 1 fichier, 1 constat, 0 remarque");
+    }
 }
 
 TEST(CheckReport, JsonIsOneDocumentWithEveryFindingAndTheCounts) {
