@@ -5,6 +5,7 @@
 
 #include <SDL.h>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
@@ -27,6 +28,9 @@ bool SDLApp::OnInit() {
     // dialogs (the file chooser) in English on a French desktop. Only the language of
     // messages is taken: numbers keep the C locale that the map files are read in.
     std::setlocale(LC_MESSAGES, "");
+    // A file size limit (ulimit -f) then fails a save with EFBIG, which is told, instead of
+    // ending the editor and losing the map.
+    std::signal(SIGXFSZ, SIG_IGN);
     openMainWindow();
     return true;
 }

@@ -17,6 +17,7 @@ enum class LoadFailure {
     kNegativeSize,   // a side below 0
     kOutOfMemory,    // std::bad_alloc while loading
     kSystemError,    // any other errno
+    kInterrupted,    // its first byte is NUL: a save in place did not end
 };
 
 struct MapLoadError {

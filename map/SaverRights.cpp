@@ -1,5 +1,6 @@
 #include "SaverRights.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
@@ -63,4 +64,13 @@ bool mayGiveModeBack(const struct stat& file) {
         return false;
     return (file.st_mode & S_ISGID) == 0 || saverIsInGroup(file.st_gid) ||
            hasCapability(CAP_FSETID);
+}
+
+bool mayRemoveFrom(int folder, const struct stat& folderInfo, const struct stat& file) {
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    if ((folderInfo.st_mode & S_ISVTX) == 0)
+        return true;
+    const uid_t saver = saverUid();
+    return file.st_uid == saver || folderInfo.st_uid == saver || hasCapability(CAP_FOWNER);
 }

@@ -18,3 +18,7 @@ mode_t setIdBitsLostOnWrite(const struct stat& file);
 // as its owner, CAP_FOWNER), and belongs to its group for the set-group-ID bit (or may
 // keep it anyway, CAP_FSETID).
 bool mayGiveModeBack(const struct stat& file);
+// Whether the saver may rename and remove the file `file` in the open folder `folder` (whose
+// fstat is `folderInfo`): it may write the folder, and, in a folder with the sticky bit, owns
+// the file or the folder (or may act as their owner, CAP_FOWNER).
+bool mayRemoveFrom(int folder, const struct stat& folderInfo, const struct stat& file);

@@ -50,15 +50,20 @@ void saveTwiceAtOnce(const Setting& setting, const TestUser* secondSaver) {
         ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0);
         names.insert("lien.xml");
     }
-    auto save = [&](const std::string& bytes) {
-        return [&path, &bytes] { return describe(writeFileAtomically(path, bytes)); };
+    // The tester may not add files to the folder: it saves in place without a backup, as the
+    // designer agreed.
+    auto save = [&](const std::string& bytes, const SaveOptions& options) {
+        return [&path, &bytes, options] {
+            return describe(writeFileAtomically(path, bytes, options));
+        };
     };
     for (int round = 0; round < kRounds; ++round) {
         if (setting.newFile) {
             ASSERT_EQ(::unlink(path.c_str()), 0);
         }
         const std::vector<ChildOutcome> outcomes =
-            runTogether({{save(kFirst)}, {save(kSecond), secondSaver}}, std::chrono::seconds(60));
+            runTogether({{save(kFirst, {})}, {save(kSecond, withoutBackup()), secondSaver}},
+                        std::chrono::seconds(60));
         for (const ChildOutcome& outcome : outcomes) {
             EXPECT_TRUE(outcome.finished) << setting.what << ", round " << round;
             EXPECT_EQ(outcome.output, describe(SaveResult{}))
