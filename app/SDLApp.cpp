@@ -12,6 +12,9 @@
 wxIMPLEMENT_CLASS(SDLApp, wxApp);
 
 bool SDLApp::Initialize(int& argc, wxChar** argv) {
+    // Before anything is written: a file size limit (ulimit -f) then fails a save with EFBIG,
+    // which is told, instead of ending the editor and losing the map.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (wxApp::Initialize(argc, argv))
         return true;
     const char* display = std::getenv("DISPLAY");
@@ -28,9 +31,6 @@ bool SDLApp::OnInit() {
     // dialogs (the file chooser) in English on a French desktop. Only the language of
     // messages is taken: numbers keep the C locale that the map files are read in.
     std::setlocale(LC_MESSAGES, "");
-    // A file size limit (ulimit -f) then fails a save with EFBIG, which is told, instead of
-    // ending the editor and losing the map.
-    std::signal(SIGXFSZ, SIG_IGN);
     openMainWindow();
     return true;
 }
