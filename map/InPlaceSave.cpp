@@ -39,14 +39,14 @@ int reserve(int fd, uint64_t size) {
 }
 
 // Puts the file back as it was before the save, but for its content, which nothing changed
-// or which was put back: its length, blocks reserved beyond it, its mode and, where the saver
-// may set them, its times.
+// or which was put back: its length, the blocks reserved beyond it (where the saver may then
+// set the times back, which the cut changes), its mode and its times.
 void undoAroundContent(int fd, const struct stat& before) {
     struct stat now;
     if (::fstat(fd, &now) != 0)
         return;
-    if ((now.st_size != before.st_size || now.st_blocks > before.st_blocks) &&
-        ::ftruncate(fd, before.st_size) != 0) {
+    const bool reservedBeyond = now.st_blocks > before.st_blocks && mayActAsOwner(before);
+    if ((now.st_size != before.st_size || reservedBeyond) && ::ftruncate(fd, before.st_size) != 0) {
         // Then the blocks stay reserved after the old content, which is whole.
     }
     giveModeBack(fd, before);

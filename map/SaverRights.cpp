@@ -59,8 +59,12 @@ mode_t setIdBitsLostOnWrite(const struct stat& file) {
     return lost;
 }
 
+bool mayActAsOwner(const struct stat& file) {
+    return saverUid() == file.st_uid || hasCapability(CAP_FOWNER);
+}
+
 bool mayGiveModeBack(const struct stat& file) {
-    if (saverUid() != file.st_uid && !hasCapability(CAP_FOWNER))
+    if (!mayActAsOwner(file))
         return false;
     return (file.st_mode & S_ISGID) == 0 || saverIsInGroup(file.st_gid) ||
            hasCapability(CAP_FSETID);
