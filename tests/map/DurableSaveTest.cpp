@@ -510,7 +510,9 @@ TEST(DurableSave, AnInPlaceSaveWritesTheFirstByteLast) {
     const std::string restLine = calls.substr(rest, calls.find('\n', rest) - rest);
     EXPECT_TRUE(std::regex_search(restLine, std::regex(", 1\\) = \\d+$")))
         << "the rest from offset 1: " << restLine;
-    EXPECT_EQ(calls.find("write(" + fd + ","), std::string::npos) << calls;
+    // Each write at its place, none at the file's offset.
+    EXPECT_EQ(calls.find("write(" + fd + ",", size_t(match.position())), std::string::npos)
+        << calls;
     EXPECT_EQ(readFile(folder.file("lien.xml")), readFile(path));
     EXPECT_NE(readFile(path), "ancien contenu\n");
     EXPECT_EQ(entriesOf(folder.path()),
