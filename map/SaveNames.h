@@ -23,7 +23,7 @@ enum class SaveFileKind {
 
 // How many slots each kind but the backup has: how many saves of one target can make such
 // files at once (saves of an existing file follow each other; saves of a new file do not).
-constexpr int kSaveFileSlots = 16;
+constexpr int kSaveFileSlots = 8;
 
 // The name in the target's folder of the file of `kind` for the target `name`, in `slot`
 // (0 to kSaveFileSlots - 1; unused for the backup).
