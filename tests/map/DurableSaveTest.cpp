@@ -232,9 +232,14 @@ void killInPlaceSaves(const std::string& path, const std::set<std::string>& name
     ASSERT_TRUE(oldMap.save(path));
     std::uniform_int_distribution<long> moment(0, saveTime + saveTime / 4);
     std::mt19937 random(17);
-    constexpr int kRounds = 40;
+    // At least 40 kills, and more (200 at most) until a few fell inside a write, however the
+    // machine's load spreads them.
+    constexpr int kRounds = 40, kMostRounds = 200, kInterruptions = 3;
     int seen[3] = {0, 0, 0};
-    for (int round = 0; round < kRounds; ++round) {
+    int round = 0;
+    for (; round < kMostRounds &&
+           (round < kRounds || seen[int(Seen::kInterruptedSave)] < kInterruptions);
+         ++round) {
         const pid_t child = saveInChild();
         ASSERT_GE(child, 0);
         ::usleep(useconds_t(moment(random)));
@@ -252,8 +257,9 @@ void killInPlaceSaves(const std::string& path, const std::set<std::string>& name
     }
     std::printf("%s: %d kills; the open saw the old map %d times, the new map %d times, the "
                 "interrupted-save message %d times\n",
-                what, kRounds, seen[0], seen[1], seen[2]);
-    EXPECT_GT(seen[int(Seen::kInterruptedSave)], 0) << what << ": no kill fell inside a write";
+                what, round, seen[0], seen[1], seen[2]);
+    EXPECT_GE(seen[int(Seen::kInterruptedSave)], kInterruptions)
+        << what << ": too few kills fell inside a write";
 }
 
 } // namespace
