@@ -5,12 +5,16 @@
 
 #include <SDL.h>
 #include <clocale>
+#include <csignal>
 #include <cstdio>
 #include <cstdlib>
 
 wxIMPLEMENT_CLASS(SDLApp, wxApp);
 
 bool SDLApp::Initialize(int& argc, wxChar** argv) {
+    // Before anything is written: a file size limit (ulimit -f) then fails a save with EFBIG,
+    // which is told, instead of ending the editor and losing the map.
+    std::signal(SIGXFSZ, SIG_IGN);
     if (wxApp::Initialize(argc, argv))
         return true;
     const char* display = std::getenv("DISPLAY");

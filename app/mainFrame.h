@@ -66,10 +66,16 @@ public:
     void onOpen(wxCommandEvent& event);
     void onSave(wxCommandEvent& event);
     void onSaveAs(wxCommandEvent& event);
-    // Loads `path` into the map; on success it becomes the current file. False (the user
-    // told, nothing changed) when the file cannot be used.
-    bool loadFile(const std::string& path);
-    // Writes the map to `path`; tells the user and returns false when that fails.
+    // Opens `path`: when its last save was interrupted and left a backup, first asks whether
+    // to open the backup instead (the file stays the current file), the file as it is, or
+    // nothing. False when nothing was opened.
+    bool openFile(const std::string& path);
+    // Loads `path` (or the bytes of `contentPath`, when given) into the map; on success `path`
+    // becomes the current file. False (the user told, nothing changed) when the file cannot
+    // be used.
+    bool loadFile(const std::string& path, const std::string& contentPath = "");
+    // Writes the map to `path`; where no backup can be made first for a save in place, asks
+    // whether to save without one. Tells the user and returns false when that fails.
     bool writeFile(const std::string& path);
     void onQuit(wxCommandEvent& event);
     void onClose(wxCloseEvent& event);

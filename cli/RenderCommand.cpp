@@ -161,9 +161,12 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
         }
         return 0;
     }
-    // A picture can be drawn again: it is never left partial, but not flushed to the disk.
-    const SaveResult written =
-        writeFileAtomically(request.pictureFile, png.bytes, Durability::kSurvivesCrash);
+    // A picture can be drawn again: it is never left partial, but not flushed to the disk, and
+    // written in place without a copy where none can be made.
+    SaveOptions options;
+    options.durability = Durability::kSurvivesCrash;
+    options.withoutBackup = true;
+    const SaveResult written = writeFileAtomically(request.pictureFile, png.bytes, options);
     if (!written) {
         errors << kToolName << ": impossible d'écrire \"" << printableName(request.pictureFile)
                << "\" : " << saveFailureReason(written);

@@ -8,6 +8,7 @@
 #include "StandardStreams.h"
 #include "ToolInfo.h"
 
+#include <csignal>
 #include <cstring>
 #include <iostream>
 #include <string>
@@ -37,6 +38,9 @@ int printText(std::ostream& out, const char* text) {
 } // namespace
 
 int main(int argc, char** argv) {
+    // A file size limit (ulimit -f) then fails a write with EFBIG, which is told in French,
+    // instead of ending the program.
+    std::signal(SIGXFSZ, SIG_IGN);
     // Every byte for standard output goes through one buffer whose failures are seen.
     DescriptorBuffer outputBuffer(STDOUT_FILENO);
     std::ostream out(&outputBuffer);

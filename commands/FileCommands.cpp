@@ -1,6 +1,7 @@
 // Open, Save and Save as, with the overwrite question.
 #include "FileCommands.h"
 #include "BusyCursor.h"
+#include "InterruptedSave.h"
 #include "MapFileErrors.h"
 #include "MapLoadError.h"
 #include "MessageBoxes.h"
@@ -34,12 +35,42 @@ bool fileExists(const std::string& path) {
     return ::lstat(path.c_str(), &info) == 0;
 }
 
+namespace {
+
+// The failure's own reason, and the folder or the backup that caused it.
+wxString causeOf(const SaveResult& result, const wxString& beforePlace,
+                 const wxString& afterPlace) {
+    wxString cause = fr(saveFailureReason(result).c_str());
+    const SaveFailure failure =
+        result.failure == SaveFailure::kNoBackup ? result.backupFailure : result.failure;
+    if (failure == SaveFailure::kFolderNotWritable || failure == SaveFailure::kFolderKeepsNames ||
+        failure == SaveFailure::kBackupNameTaken)
+        cause += beforePlace + fromFilePath(result.place) + afterPlace;
+    return cause;
+}
+
+} // namespace
+
+wxString noBackupQuestion(const std::string& path, const SaveResult& result) {
+    return fr("Impossible de faire une copie de sécurité de \"") + fromFilePath(path) + "\" (" +
+           causeOf(result, " : \"", "\"") +
+           fr("). Si l'enregistrement est interrompu, la carte sera perdue. Enregistrer quand "
+              "même ?");
+}
+
+wxString interruptedSaveQuestion(const std::string& path, const std::string& backup,
+                                 bool incomplete) {
+    return fr("La dernière sauvegarde de \"") + fromFilePath(path) +
+           (incomplete ? fr("\" a été interrompue : le fichier est incomplet.")
+                       : fr("\" a été interrompue.")) +
+           fr("\nSa copie de sécurité est gardée dans \"") + fromFilePath(backup) +
+           fr("\".\nOuvrir la copie de sécurité à la place ? (« Non » ouvre le fichier tel "
+              "qu'il est.)");
+}
+
 wxString saveFailureMessage(const std::string& path, const SaveResult& result) {
     // The folder is named when it is the cause: the path shown first is the file's.
-    wxString cause = fr(saveFailureReason(result).c_str());
-    if (result.failure == SaveFailure::kFolderNotWritable ||
-        result.failure == SaveFailure::kFolderKeepsNames)
-        cause += " (\"" + fromFilePath(result.place) + "\")";
+    const wxString cause = causeOf(result, " (\"", "\")");
     const bool incomplete = result.failure == SaveFailure::kLeftIncomplete;
     wxString message = fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
                        (incomplete ? fr("\" : le fichier est incomplet.")
@@ -70,12 +101,30 @@ void splitPath(const std::string& path, std::string& folder, std::string& file) 
     folder = path.substr(0, folderEnd);
 }
 
-bool mainFrame::loadFile(const std::string& path) {
+bool mainFrame::openFile(const std::string& path) {
+    // Before anything else: the file may hold part of a save, and its backup the whole map.
+    const InterruptedSave found = findInterruptedSave(path);
+    if (found.interrupted && !found.backup.empty()) {
+        switch (askYesNoCancel(this, interruptedSaveQuestion(path, found.backup, found.incomplete),
+                               "Attention")) {
+        case wxID_YES:
+            return loadFile(path, found.backup);
+        case wxID_NO:
+            break;
+        default:
+            return false;
+        }
+    }
+    // Without a backup, an incomplete file is refused by the reader, which says why.
+    return loadFile(path);
+}
+
+bool mainFrame::loadFile(const std::string& path, const std::string& contentPath) {
     wxString failure;
     {
         BusyCursor busy; // the largest maps take seconds
         try {
-            map.load(path);
+            map.load(contentPath.empty() ? path : contentPath);
             fileName = path;
             mapEditor.setMap(&map);
             enableMapCommands();
@@ -94,10 +143,19 @@ bool mainFrame::loadFile(const std::string& path) {
 }
 
 bool mainFrame::writeFile(const std::string& path) {
+    SaveOptions options;
     SaveResult saved;
-    {
-        BusyCursor busy; // the largest maps take seconds
-        saved = map.save(path);
+    for (;;) {
+        {
+            BusyCursor busy; // the largest maps take seconds
+            saved = map.save(path, options);
+        }
+        if (saved.failure != SaveFailure::kNoBackup || options.withoutBackup)
+            break;
+        // Nothing changed yet: the designer decides whether the map may be put at risk.
+        if (!askYesNo(this, noBackupQuestion(path, saved), "Attention"))
+            return false;
+        options.withoutBackup = true;
     }
     if (saved)
         return true;
@@ -108,7 +166,7 @@ bool mainFrame::writeFile(const std::string& path) {
 void mainFrame::onOpen(wxCommandEvent&) {
     wxFileDialog dialog(this, "Ouvrir une carte", "", "", kWildcard, wxFD_OPEN);
     if (dialog.ShowModal() == wxID_OK)
-        loadFile(toFilePath(chosenPath(dialog)));
+        openFile(toFilePath(chosenPath(dialog)));
     waitLeftRelease = true;
 }
 

@@ -11,5 +11,12 @@
 bool fileExists(const std::string& path);
 // The message of a failed save of the map to `path`, with its cause.
 wxString saveFailureMessage(const std::string& path, const SaveResult& result);
+// The question asked before a save in place that can make no backup first (`result`, a
+// kNoBackup failure, says why).
+wxString noBackupQuestion(const std::string& path, const SaveResult& result);
+// The question asked when the file opened at `path` was left by an interrupted save, beside
+// its backup `backup`; `incomplete`: the file holds part of that save.
+wxString interruptedSaveQuestion(const std::string& path, const std::string& backup,
+                                 bool incomplete);
 // POSIX dirname and basename: the path is split at '/' only.
 void splitPath(const std::string& path, std::string& folder, std::string& file);

@@ -18,6 +18,14 @@ bool askYesNo(wxWindow* parent, const wxString& message, const wxString& caption
     return question.ShowModal() == wxID_YES;
 }
 
+int askYesNoCancel(wxWindow* parent, const wxString& message, const wxString& caption) {
+    wxMessageDialog question(parent, message, caption,
+                             wxYES_NO | wxCANCEL | wxNO_DEFAULT | wxICON_QUESTION);
+    question.SetYesNoCancelLabels("&Oui", "&Non", "Annuler");
+    const int answer = question.ShowModal();
+    return answer == wxID_YES || answer == wxID_NO ? answer : wxID_CANCEL;
+}
+
 void showError(wxWindow* parent, const wxString& message, const wxString& caption) {
     showWithOk(parent, message, caption, wxICON_ERROR);
 }

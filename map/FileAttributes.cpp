@@ -136,3 +136,148 @@ bool hasExtendedAcl(int fd) {
 bool hasFileCapabilities(int fd) {
     return ::fgetxattr(fd, kCapabilities, nullptr, 0) >= 0 || errno == ERANGE;
 }
+
+namespace {
+
+// Who may read a file by its access ACL (or its mode, where it has none), every entry read
+// through the mask as the kernel reads it.
+struct Readers {
+    bool owner = false, group = false, others = false;
+    std::vector<std::pair<uid_t, bool>> users;  // named users
+    std::vector<std::pair<gid_t, bool>> groups; // named groups
+    bool extended() const { return !users.empty() || !groups.empty(); }
+};
+
+bool readersOf(int fd, const struct stat& info, Readers& readers) {
+    acl_t acl = ::acl_get_fd(fd);
+    if (acl == nullptr && (errno == ENOTSUP || errno == ENOSYS))
+        acl = ::acl_from_mode(info.st_mode);
+    if (acl == nullptr)
+        return false;
+    bool maskReads = true;
+    acl_entry_t entry;
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        acl_permset_t permissions;
+        if (::acl_get_tag_type(entry, &tag) == 0 && tag == ACL_MASK &&
+            ::acl_get_permset(entry, &permissions) == 0)
+            maskReads = ::acl_get_perm(permissions, ACL_READ) == 1;
+    }
+    for (int which = ACL_FIRST_ENTRY; ::acl_get_entry(acl, which, &entry) == 1;
+         which = ACL_NEXT_ENTRY) {
+        acl_tag_t tag;
+        acl_permset_t permissions;
+        if (::acl_get_tag_type(entry, &tag) != 0 || ::acl_get_permset(entry, &permissions) != 0)
+            continue;
+        const bool reads = ::acl_get_perm(permissions, ACL_READ) == 1;
+        void* qualifier =
+            tag == ACL_USER || tag == ACL_GROUP ? ::acl_get_qualifier(entry) : nullptr;
+        switch (tag) {
+        case ACL_USER_OBJ:
+            readers.owner = reads;
+            break;
+        case ACL_GROUP_OBJ:
+            readers.group = reads && maskReads;
+            break;
+        case ACL_OTHER:
+            readers.others = reads;
+            break;
+        case ACL_USER:
+            if (qualifier != nullptr)
+                readers.users.emplace_back(*static_cast<uid_t*>(qualifier), reads && maskReads);
+            break;
+        case ACL_GROUP:
+            if (qualifier != nullptr)
+                readers.groups.emplace_back(*static_cast<gid_t*>(qualifier), reads && maskReads);
+            break;
+        default:
+            break;
+        }
+        if (qualifier != nullptr)
+            ::acl_free(qualifier);
+    }
+    ::acl_free(acl);
+    return true;
+}
+
+bool addEntry(acl_t& acl, acl_tag_t tag, const void* qualifier, bool reads, bool writes = false) {
+    acl_entry_t entry;
+    acl_permset_t permissions;
+    if (::acl_create_entry(&acl, &entry) != 0 || ::acl_set_tag_type(entry, tag) != 0 ||
+        (qualifier != nullptr && ::acl_set_qualifier(entry, qualifier) != 0) ||
+        ::acl_get_permset(entry, &permissions) != 0 || ::acl_clear_perms(permissions) != 0)
+        return false;
+    if (reads && ::acl_add_perm(permissions, ACL_READ) != 0)
+        return false;
+    if (writes && ::acl_add_perm(permissions, ACL_WRITE) != 0)
+        return false;
+    return ::acl_set_permset(entry, permissions) == 0;
+}
+
+// The ACL of a copy owned by `copy` (its fstat) that the `readers` of the original (owned by
+// `info`) may read, and no one else.
+bool setReaders(int fd, const struct stat& info, const struct stat& copy, const Readers& readers) {
+    acl_t acl = ::acl_init(int(readers.users.size() + readers.groups.size()) + 6);
+    if (acl == nullptr)
+        return false;
+    const bool sameGroup = copy.st_gid == info.st_gid;
+    bool built = addEntry(acl, ACL_USER_OBJ, nullptr, true, true) &&
+                 addEntry(acl, ACL_GROUP_OBJ, nullptr, sameGroup && readers.group) &&
+                 addEntry(acl, ACL_OTHER, nullptr, readers.others);
+    if (built && copy.st_uid != info.st_uid)
+        built = addEntry(acl, ACL_USER, &info.st_uid, readers.owner);
+    bool groupNamed = false;
+    for (const auto& [uid, reads] : readers.users)
+        if (built && uid != copy.st_uid && uid != info.st_uid)
+            built = addEntry(acl, ACL_USER, &uid, reads);
+    for (const auto& [gid, reads] : readers.groups) {
+        // The original's group named too: a member may read if either entry lets it.
+        const bool ownersGroup = !sameGroup && gid == info.st_gid;
+        groupNamed = groupNamed || ownersGroup;
+        if (built)
+            built = addEntry(acl, ACL_GROUP, &gid, reads || (ownersGroup && readers.group));
+    }
+    if (built && !sameGroup && !groupNamed)
+        built = addEntry(acl, ACL_GROUP, &info.st_gid, readers.group);
+    built =
+        built && ::acl_calc_mask(&acl) == 0 && ::acl_valid(acl) == 0 && ::acl_set_fd(fd, acl) == 0;
+    ::acl_free(acl);
+    return built;
+}
+
+// Without ACLs: the owner's bits for its maker, and the group's and others' read bits where
+// they mean the same people as on the original.
+mode_t readersMode(const struct stat& info, const struct stat& copy, const Readers& readers) {
+    mode_t mode = 0600;
+    if (readers.extended())
+        return mode;
+    if (copy.st_gid == info.st_gid && readers.group)
+        mode |= 0040;
+    if (readers.others)
+        mode |= 0004;
+    return mode;
+}
+
+} // namespace
+
+int giveBackupProtection(int original, const struct stat& info, int copy) {
+    struct stat copyInfo;
+    if (::fstat(copy, &copyInfo) != 0)
+        return errno;
+    const bool sameOwners = copyInfo.st_uid == info.st_uid && copyInfo.st_gid == info.st_gid;
+    // The ACL before the mode, which then only sets what the ACL set already: never wider.
+    if (sameOwners && takeAcl(original, info, copy))
+        return ::fchmod(copy, info.st_mode & 0777) == 0 ? 0 : errno;
+    Readers readers;
+    if (!readersOf(original, info, readers)) {
+        // Who may read the original cannot be known: its maker only.
+        dropAcl(copy);
+        return ::fchmod(copy, 0600) == 0 ? 0 : errno;
+    }
+    if (setReaders(copy, info, copyInfo, readers))
+        return 0;
+    // Taken away first: with an ACL, the group bits are its mask, which would widen its entries.
+    const mode_t mode = dropAcl(copy) ? readersMode(info, copyInfo, readers) : mode_t(0600);
+    return ::fchmod(copy, mode) == 0 ? 0 : errno;
+}

@@ -32,3 +32,12 @@ bool hasExtendedAcl(int fd);
 // Whether `fd` has file capabilities (the "security.capability" attribute that setcap sets),
 // which the kernel takes away from a file that is written.
 bool hasFileCapabilities(int fd);
+
+// Protects `copy`, a backup of `original` (whose fstat is `info`), so that exactly those who
+// may read the original may read it. With the original's owner and group, it takes the
+// original's ACL and mode. Otherwise it is its maker's, and an ACL gives read access to the
+// original's owner, to its group (an entry of its own when the copy's group is another), to
+// each user and group that the original's ACL lets read, and to others as the original does;
+// everyone else is refused. Where ACLs cannot be given, the mode lets no more people read it
+// than the original does. 0, or the errno of a failed fchmod.
+int giveBackupProtection(int original, const struct stat& info, int copy);

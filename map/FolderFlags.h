@@ -3,8 +3,6 @@
 // rename or remove: what it left could never be taken away.
 #pragma once
 
-#include <string>
-
-// Whether `folder` is append-only or immutable. False where that cannot be known (a folder
-// the user may not read, a file system that keeps no such flags).
-bool folderKeepsItsNames(const std::string& folder);
+// Whether the open folder `folder` is append-only or immutable. False where that cannot be
+// known (a folder opened only as a place, a file system that keeps no such flags).
+bool folderKeepsItsNames(int folder);

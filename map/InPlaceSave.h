@@ -2,17 +2,26 @@
 // besides its content (its owner, its other hard links, a mount over it...).
 #pragma once
 
+#include "FileBackup.h"
 #include "FileBytes.h"
 #include "SaveTarget.h"
 
-// Overwrites the existing `target` with `bytes`: keeps the old content in a backup beside it
-// (InPlaceBackup.h; when the folder takes new files), reserves the new length so that a full
-// disk stops the save before a byte changes, writes, cuts to length, gives back the
-// set-user-ID and set-group-ID bits that the write took away, flushes, and removes the
-// backup. A write that fails midway puts the old content back. A file whose set-ID bits the
-// write would take away and the saver could not give back is refused with EPERM, unwritten; so
-// is a file with capabilities (setcap), which any write takes away.
-// With BackupChoice::kNone no backup is made (a folder where it could never be removed).
-enum class BackupChoice { kBesideTheFile, kNone };
-SaveResult writeInPlace(const SaveTarget& target, const std::string& bytes, Durability durability,
-                        BackupChoice backupChoice);
+// Whether `target` may be written in place at all: a file whose set-ID bits the write would
+// take away and the saver could not give back fails with EPERM, and so does a file with
+// capabilities (setcap), which any write takes away. Checked before anything is made.
+SaveResult mayWriteInPlace(const SaveTarget& target);
+
+// Whether the file's first byte is NUL: an in-place write that did not end left it so. False
+// for a file that cannot be read.
+bool startsWithNul(int fd);
+
+// Overwrites the existing `target` with `content`, behind `backup` (none when it holds
+// nothing): reserves the new length so that a full disk stops the save before a byte changes,
+// makes the first byte NUL, writes the rest, cuts to length, writes the first byte, gives back
+// the set-user-ID and set-group-ID bits that the write took away, flushing between these steps
+// where asked, and removes the backup. A write that fails midway puts the old content back
+// from the backup, or, without one, fails with kLeftIncomplete. On any other failure the file
+// is as it was (its times put back where the saver may), a backup made here is removed and
+// one taken over is left.
+SaveResult writeInPlace(const SaveTarget& target, const FileContent& content, Durability durability,
+                        FileBackup& backup);

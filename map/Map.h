@@ -46,8 +46,9 @@ public:
                    MapFileObserver* observer = nullptr);
 
     // Writes the map file through writeFileAtomically (FileBytes.h): durably, keeping what its
-    // owner set on the file; on failure the result says why, and the file is as it was.
-    SaveResult save(const std::string& fileName) const;
+    // owner set on the file; on failure the result says why, and the file is as it was. The
+    // text is made only once the target has been checked.
+    SaveResult save(const std::string& fileName, const SaveOptions& options = {}) const;
 
     // The text of the Data element: one quoted line per row.
     std::string dataText() const;

@@ -2,6 +2,7 @@
 
 #include "CellCodes.h"
 #include "FilePlaces.h"
+#include "InterruptedSave.h"
 #include "Map.h"
 #include "MapFileErrors.h"
 #include "MapFileReader.h"
@@ -54,6 +55,9 @@ constexpr Rule kNulByte{"octet-nul", MapFileFinding::kWarning};
 constexpr Rule kFewDiamonds{"diamants-insuffisants", MapFileFinding::kNote};
 constexpr Rule kNoExit{"sortie-absente", MapFileFinding::kNote};
 
+// The last save of the file did not end: its backup is there, or the file is incomplete.
+constexpr char kInterruptedSaveRule[] = "sauvegarde-interrompue";
+
 // A file the editor refuses: always an error, one rule for each reason.
 const char* loadFailureRule(LoadFailure failure) {
     switch (failure) {
@@ -79,6 +83,8 @@ const char* loadFailureRule(LoadFailure failure) {
         return "taille-negative";
     case LoadFailure::kOutOfMemory:
         return "memoire-insuffisante";
+    case LoadFailure::kInterrupted:
+        return kInterruptedSaveRule;
     case LoadFailure::kSystemError:
         break;
     }
@@ -678,6 +684,34 @@ private:
     }
 };
 
+// A save of the file that did not end and left its backup, placed at the file's start, with
+// the backup named. The reader refuses an incomplete file with the same rule: its finding
+// names the backup then, rather than a second one being added. An incomplete file without a
+// backup is the reader's to tell.
+void reportInterruptedSave(const std::string& path, MapFileReport& report, size_t kept) {
+    const InterruptedSave found = findInterruptedSave(path);
+    if (found.backup.empty())
+        return;
+    const std::string message =
+        "la dernière sauvegarde de ce fichier a été interrompue : sa copie de sécurité est "
+        "gardée dans \"" +
+        found.backup + "\"";
+    if (!report.loaded && !report.findings.empty() &&
+        report.findings.front().rule == kInterruptedSaveRule) {
+        report.findings.front().message = message;
+        return;
+    }
+    if (!report.loaded && report.findings.empty() && found.incomplete)
+        return; // the reader's finding is counted, and none is kept
+    report.counts.add(MapFileFinding::kError);
+    if (kept == 0)
+        return;
+    report.findings.insert(report.findings.begin(),
+                           {MapFileFinding::kError, kInterruptedSaveRule, 1, 1, 0, 0, message});
+    if (report.findings.size() > kept)
+        report.findings.pop_back();
+}
+
 template <typename Load> MapFileReport check(Load load, size_t kept) {
     try {
         Checker checker(kept);
@@ -716,7 +750,10 @@ void FindingCounts::add(const FindingCounts& other) {
 }
 
 MapFileReport checkMapFile(const std::string& path, size_t kept) {
-    return check([&](Map& map, Checker& checker) { map.load(path, &checker); }, kept);
+    MapFileReport report =
+        check([&](Map& map, Checker& checker) { map.load(path, &checker); }, kept);
+    reportInterruptedSave(path, report, kept);
+    return report;
 }
 
 MapFileReport checkMapBytes(std::string bytes, const std::string& name, size_t kept) {

@@ -80,6 +80,11 @@ std::string fileReadCause(const FileReadResult& result) {
     return systemErrorCause(result.error);
 }
 
+std::string interruptedSaveCause() {
+    return "la dernière sauvegarde de ce fichier a été interrompue : il est incomplet (il "
+           "commence par un octet nul)";
+}
+
 std::string emptyFileCause() {
     return "le fichier est vide";
 }
@@ -205,6 +210,15 @@ std::string saveFailureReason(int error) {
 
 std::string saveFailureReason(const SaveResult& result) {
     switch (result.failure) {
+    case SaveFailure::kNoBackup:
+        return saveFailureReason({result.error, result.backupFailure, result.place});
+    case SaveFailure::kReservedName:
+        return "ce nom est réservé aux copies de sécurité et aux fichiers de travail de "
+               "l'éditeur";
+    case SaveFailure::kBackupNameTaken:
+        return "le nom de la copie est déjà pris";
+    case SaveFailure::kFileUnreadable:
+        return "le fichier ne peut pas être lu";
     case SaveFailure::kNotRegularFile:
         return "la cible n'est pas un fichier ordinaire";
     case SaveFailure::kLinkToNothing:

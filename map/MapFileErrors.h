@@ -38,6 +38,10 @@ std::string outOfMemoryCause();
 std::string saveFailureReason(int error);
 // The same from the whole result, which also tells a target that is not a regular file, a
 // link that leads nowhere, a folder that takes no new files and one where nothing may be
-// renamed or removed. The folder's name, in `result.place`, is not part of the text: the
-// caller shows it in the file names' encoding.
+// renamed or removed, a name kept for the saves' own files; for kNoBackup, why no backup
+// could be made. The folder's name or the backup's, in `result.place`, is not part of the
+// text: the caller shows it in the file names' encoding.
 std::string saveFailureReason(const SaveResult& result);
+
+// Why a map file is refused when its first byte is NUL: a save in place did not end.
+std::string interruptedSaveCause();

@@ -331,6 +331,10 @@ void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObser
     try {
         if (bytes.empty())
             throw loadError(LoadFailure::kEmptyFile, cannotOpenMessage(fileName), emptyFileCause());
+        // Left so by a save in place until its last step: never a whole map.
+        if (bytes[0] == '\0')
+            throw loadError(LoadFailure::kInterrupted, cannotOpenMessage(fileName),
+                            interruptedSaveCause());
         if (bytes.size() > kMaxMapFileBytes) {
             // The bytes may be the first of a stream read up to the cap: its size is unknown.
             FileReadResult tooLarge;

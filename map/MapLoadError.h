@@ -20,6 +20,7 @@ enum class LoadFailure {
     kNegativeSize,   // a side below 0
     kOutOfMemory,    // std::bad_alloc while loading
     kSystemError,    // any other errno
+    kInterrupted,    // its first byte is NUL: a save in place did not end
 };
 
 // The string is the text the editor has always shown, naming the file between double quotes

@@ -1,5 +1,4 @@
 #include "PosixFile.h"
-#include "UniqueFd.h"
 
 #include <cerrno>
 #include <cstdio>
@@ -54,10 +53,8 @@ int syncFile(int fd) {
     return 0;
 }
 
-void syncFolder(const std::string& folder) {
-    UniqueFd fd(::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC));
-    if (fd)
-        syncFile(fd.get());
+void syncFolder(int folder) {
+    syncFile(folder);
 }
 
 namespace {
@@ -107,10 +104,11 @@ int copyToEmptyFile(int from, int to) {
     if (::fstat(from, &info) != 0)
         return errno;
     const off_t size = info.st_size;
-    // The length first: the holes that are not copied read as zeros.
+    // The length first: the holes that are not copied read as zeros, the first byte too
+    // until it is copied.
     if (::ftruncate(to, size) != 0)
         return errno;
-    off_t offset = 0;
+    off_t offset = 1;
     while (offset < size) {
         off_t data = ::lseek(from, offset, SEEK_DATA);
         if (data < 0 && errno == ENXIO)
@@ -124,28 +122,38 @@ int copyToEmptyFile(int from, int to) {
             return error;
         offset = hole;
     }
-    return 0;
-}
-
-int copyOver(int from, int to) {
-    struct stat info;
-    if (::fstat(from, &info) != 0)
+    if (size == 0)
+        return 0;
+    char first = '\0';
+    ssize_t n;
+    while ((n = ::pread(from, &first, 1, 0)) < 0 && errno == EINTR) {
+    }
+    if (n < 0)
         return errno;
-    if (const int error = copyRange(from, to, 0, info.st_size))
-        return error;
-    return ::ftruncate(to, info.st_size) == 0 ? 0 : errno;
+    return n == 1 ? writeAllAt(to, &first, 1, 0) : 0;
 }
 
-int renameWithoutReplacing(const std::string& from, const std::string& to) {
-    if (::renameat2(AT_FDCWD, from.c_str(), AT_FDCWD, to.c_str(), RENAME_NOREPLACE) == 0)
+int renameWithoutReplacing(int folder, const std::string& from, const std::string& to) {
+    if (::renameat2(folder, from.c_str(), folder, to.c_str(), RENAME_NOREPLACE) == 0)
         return 0;
     if (errno != EINVAL && errno != ENOSYS)
         return errno;
     // A file system that does not know the flag: a new link never replaces a name either.
-    if (::link(from.c_str(), to.c_str()) != 0)
+    if (::linkat(folder, from.c_str(), folder, to.c_str(), 0) != 0)
         return errno;
-    ::unlink(from.c_str());
+    ::unlinkat(folder, from.c_str(), 0);
     return 0;
+}
+
+bool namesFile(int folder, const std::string& entry, int fd) {
+    struct stat named, open;
+    return ::fstatat(folder, entry.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 &&
+           ::fstat(fd, &open) == 0 && isSameFile(named, open);
+}
+
+void removeOwnEntry(int folder, const std::string& entry, int fd) {
+    if (namesFile(folder, entry, fd))
+        ::unlinkat(folder, entry.c_str(), 0);
 }
 
 bool isPermissionError(int error) {

@@ -15,17 +15,22 @@ int writeAllAt(int fd, const char* data, size_t size, off_t offset);
 int writeAllAt(int fd, const char* data, size_t size, off_t offset, size_t& written);
 // Flushes the file to the disk.
 int syncFile(int fd);
-// Flushes a folder, so that a rename or a new name in it survives a power cut. Some file
-// systems refuse; that is not a failure, the names are in place already.
-void syncFolder(const std::string& folder);
+// Flushes the open folder `folder`, so that a rename or a new name in it survives a power
+// cut. Some file systems refuse, and a folder opened only as a place (O_PATH) cannot be
+// flushed; that is not a failure, the names are in place already.
+void syncFolder(int folder);
 // Copies the whole content of `from` into the empty file `to`, in the kernel where it can,
-// leaving holes as holes: a sparse file stays sparse.
+// leaving holes as holes: a sparse file stays sparse. The first byte is copied last, so that
+// a copy cut short reads as one (ContentWriting.h).
 int copyToEmptyFile(int from, int to);
-// Makes `to` the same bytes as `from`, whatever it held.
-int copyOver(int from, int to);
-// Gives the file `from` the name `to` unless something already has that name: then EEXIST,
-// and nothing changes.
-int renameWithoutReplacing(const std::string& from, const std::string& to);
+// Gives the entry `from` of the open folder `folder` the name `to` there, unless something
+// already has that name: then EEXIST, and nothing changes.
+int renameWithoutReplacing(int folder, const std::string& from, const std::string& to);
+// Whether the entry `entry` of the open folder `folder` names the open file `fd`.
+bool namesFile(int folder, const std::string& entry, int fd);
+// Removes the entry `entry` of `folder` if it names the open file `fd`: a name that someone
+// else may have given to something else meanwhile is left alone.
+void removeOwnEntry(int folder, const std::string& entry, int fd);
 // Whether `error` says that the user may not do what was tried.
 bool isPermissionError(int error);
 // Whether two stats describe one file: the same device and inode.

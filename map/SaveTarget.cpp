@@ -122,6 +122,16 @@ SaveResult openExisting(const std::string& path, const struct stat& found, SaveT
     return {};
 }
 
+// Opens the folder of the target: for reading where the user may, else only as a place,
+// which is enough to name files in it (a folder the user may write but not list).
+SaveResult openFolder(const std::string& folder, UniqueFd& fd) {
+    const int flags = O_DIRECTORY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC;
+    fd.reset(::open(folder.c_str(), O_RDONLY | flags));
+    if (!fd && isPermissionError(errno))
+        fd.reset(::open(folder.c_str(), O_PATH | flags));
+    return fd ? SaveResult{} : SaveResult{errno};
+}
+
 } // namespace
 
 SaveResult findSaveTarget(const std::string& path, SaveTarget& target) {
@@ -138,8 +148,12 @@ SaveResult findSaveTarget(const std::string& path, SaveTarget& target) {
         target.name = nameOf(current);
         target.exists = exists;
         // A path that ends with "/" names a folder, and nothing is there.
+        if (!exists && target.name.empty())
+            return {ENOENT};
+        if (SaveResult opened = openFolder(target.folder, target.folderFd); !opened)
+            return opened;
         if (!exists)
-            return target.name.empty() ? SaveResult{ENOENT} : SaveResult{};
+            return {};
         if (S_ISDIR(info.st_mode))
             return {EISDIR};
         if (!S_ISREG(info.st_mode) || isKernelInterface(current))
@@ -154,6 +168,16 @@ SaveResult findSaveTarget(const std::string& path, SaveTarget& target) {
 }
 
 bool stillNamesTheFile(const SaveTarget& target) {
-    struct stat named;
-    return ::lstat(target.path.c_str(), &named) == 0 && isSameFile(named, target.info);
+    return namesFile(target.folderFd.get(), target.name, target.file.get());
+}
+
+SaveResult followToFile(const std::string& path, std::string& folder, std::string& name,
+                        bool& exists) {
+    std::string current;
+    struct stat info;
+    if (SaveResult followed = followLinks(path, current, info, exists); !followed)
+        return followed;
+    folder = folderOf(current);
+    name = nameOf(current);
+    return {};
 }

@@ -12,6 +12,10 @@ struct SaveTarget {
     std::string path;   // the file itself, symbolic links followed
     std::string folder; // the folder that holds it
     std::string name;   // its name in that folder
+    // The folder, open: every file a save makes or removes there is named from it by its name
+    // alone, so that paths as long as the system takes work. Open for reading where the user
+    // may (a folder that cannot be listed is open only as a place, O_PATH).
+    UniqueFd folderFd;
     bool exists = false;
     // An existing target, open for writing without truncation: opening it is the permission
     // check (root passes every other). Open for reading too where the user may.
@@ -28,6 +32,12 @@ struct SaveTarget {
 // file that the links were followed to, else EBUSY: they are changing.
 SaveResult findSaveTarget(const std::string& path, SaveTarget& target);
 
-// Whether `target.path` still names the file that `target.file` holds open: false once
-// another save has replaced it by a rename.
+// Whether `target.name` still names, in its folder, the file that `target.file` holds open:
+// false once another save has replaced it by a rename.
 bool stillNamesTheFile(const SaveTarget& target);
+
+// Follows the symbolic links of `path`, by hand, to the path of the file they lead to, and
+// splits it into its folder and its name. `exists` false: nothing is there. Fails with
+// kLinkToNothing for a link that leads nowhere or a loop, and lstat's errno otherwise.
+SaveResult followToFile(const std::string& path, std::string& folder, std::string& name,
+                        bool& exists);

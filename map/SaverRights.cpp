@@ -1,5 +1,6 @@
 #include "SaverRights.h"
 
+#include <fcntl.h>
 #include <linux/capability.h>
 #include <sys/fsuid.h>
 #include <sys/syscall.h>
@@ -58,9 +59,22 @@ mode_t setIdBitsLostOnWrite(const struct stat& file) {
     return lost;
 }
 
+bool mayActAsOwner(const struct stat& file) {
+    return saverUid() == file.st_uid || hasCapability(CAP_FOWNER);
+}
+
 bool mayGiveModeBack(const struct stat& file) {
-    if (saverUid() != file.st_uid && !hasCapability(CAP_FOWNER))
+    if (!mayActAsOwner(file))
         return false;
     return (file.st_mode & S_ISGID) == 0 || saverIsInGroup(file.st_gid) ||
            hasCapability(CAP_FSETID);
+}
+
+bool mayRemoveFrom(int folder, const struct stat& folderInfo, const struct stat& file) {
+    if (::faccessat(folder, ".", W_OK | X_OK, AT_EACCESS) != 0)
+        return false;
+    if ((folderInfo.st_mode & S_ISVTX) == 0)
+        return true;
+    const uid_t saver = saverUid();
+    return file.st_uid == saver || folderInfo.st_uid == saver || hasCapability(CAP_FOWNER);
 }

@@ -14,7 +14,13 @@ bool mayGiveOwnerAndGroup(const struct stat& target, const struct stat& copy);
 // The set-user-ID and set-group-ID bits of `file` that the kernel takes away when the saver
 // writes it: none for a saver that may keep them (CAP_FSETID).
 mode_t setIdBitsLostOnWrite(const struct stat& file);
+// Whether the saver owns `file` or may act as its owner (CAP_FOWNER): set its times, its mode.
+bool mayActAsOwner(const struct stat& file);
 // Whether the saver may give `file` back every bit of its mode: it owns the file (or may act
 // as its owner, CAP_FOWNER), and belongs to its group for the set-group-ID bit (or may
 // keep it anyway, CAP_FSETID).
 bool mayGiveModeBack(const struct stat& file);
+// Whether the saver may rename and remove the file `file` in the open folder `folder` (whose
+// fstat is `folderInfo`): it may write the folder, and, in a folder with the sticky bit, owns
+// the file or the folder (or may act as their owner, CAP_FOWNER).
+bool mayRemoveFrom(int folder, const struct stat& folderInfo, const struct stat& file);

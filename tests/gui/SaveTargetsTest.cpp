@@ -205,10 +205,34 @@ TEST(SaveFailureMessage, SaysWhatBecameOfTheFileAndWhy) {
         {{EACCES, SaveFailure::kFolderNotWritable, "/cartes"},      unchanged + fr("le dossier n'est pas accessible en écriture (\"/cartes\").")},
         {{EPERM, SaveFailure::kFolderKeepsNames, "/cartes"},        unchanged + fr("le dossier interdit de renommer et de supprimer (\"/cartes\").")},
         {{ENOSPC, SaveFailure::kLeftIncomplete, ""},                incomplete + fr("le disque est plein.")},
-        {{EIO, SaveFailure::kLeftIncomplete, path + "~"},           incomplete + fr("erreur d'entrée-sortie du disque.\nL'ancien contenu est gardé dans \"/cartes/niveau.xml~\".")},
+        {{EIO, SaveFailure::kLeftIncomplete, "/cartes/.niveau.xml.~copie-AbCdEfGh~"}, incomplete + fr("erreur d'entrée-sortie du disque.\nL'ancien contenu est gardé dans \"/cartes/.niveau.xml.~copie-AbCdEfGh~\".")},
+        {{EINVAL, SaveFailure::kReservedName},                      unchanged + fr("ce nom est réservé aux copies de sécurité et aux fichiers de travail de l'éditeur.")},
     };
     // clang-format on
     for (const auto& [result, message] : cases)
         EXPECT_EQ(saveFailureMessage(path, result).utf8_string(), message.utf8_string())
+            << describe(result);
+}
+
+// Before a save in place without a backup: the file, and why no backup can be made, with the
+// folder or the name that stands in the way.
+TEST(NoBackupQuestion, NamesTheFileAndWhyNoBackupCanBeMade) {
+    const std::string path = "/cartes/niveau.xml";
+    const wxString start =
+        fr("Impossible de faire une copie de sécurité de \"/cartes/niveau.xml\" (");
+    const wxString end = fr("). Si l'enregistrement est interrompu, la carte sera perdue. "
+                            "Enregistrer quand même ?");
+    const std::string backup = "/cartes/.niveau.xml.~copie-AbCdEfGh~";
+    // clang-format off
+    const std::pair<SaveResult, wxString> cases[] = {
+        {{EACCES, SaveFailure::kNoBackup, "/cartes", SaveFailure::kFolderNotWritable}, fr("le dossier n'est pas accessible en écriture : \"/cartes\"")},
+        {{EPERM, SaveFailure::kNoBackup, "/cartes", SaveFailure::kFolderKeepsNames},   fr("le dossier interdit de renommer et de supprimer : \"/cartes\"")},
+        {{EEXIST, SaveFailure::kNoBackup, backup, SaveFailure::kBackupNameTaken},      fr("le nom de la copie est déjà pris : \"") + backup + "\""},
+        {{EACCES, SaveFailure::kNoBackup, "", SaveFailure::kFileUnreadable},           fr("le fichier ne peut pas être lu")},
+        {{ENOSPC, SaveFailure::kNoBackup, "", SaveFailure::kSystemError},              fr("le disque est plein")},
+    };
+    // clang-format on
+    for (const auto& [result, cause] : cases)
+        EXPECT_EQ(noBackupQuestion(path, result).utf8_string(), (start + cause + end).utf8_string())
             << describe(result);
 }

@@ -50,15 +50,20 @@ void saveTwiceAtOnce(const Setting& setting, const TestUser* secondSaver) {
         ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0);
         names.insert("lien.xml");
     }
-    auto save = [&](const std::string& bytes) {
-        return [&path, &bytes] { return describe(writeFileAtomically(path, bytes)); };
+    // The tester may not add files to the folder: it saves in place without a backup, as the
+    // designer agreed.
+    auto save = [&](const std::string& bytes, const SaveOptions& options) {
+        return [&path, &bytes, options] {
+            return describe(writeFileAtomically(path, bytes, options));
+        };
     };
     for (int round = 0; round < kRounds; ++round) {
         if (setting.newFile) {
             ASSERT_EQ(::unlink(path.c_str()), 0);
         }
         const std::vector<ChildOutcome> outcomes =
-            runTogether({{save(kFirst)}, {save(kSecond), secondSaver}}, std::chrono::seconds(60));
+            runTogether({{save(kFirst, {})}, {save(kSecond, withoutBackup()), secondSaver}},
+                        std::chrono::seconds(60));
         for (const ChildOutcome& outcome : outcomes) {
             EXPECT_TRUE(outcome.finished) << setting.what << ", round " << round;
             EXPECT_EQ(outcome.output, describe(SaveResult{}))
@@ -129,4 +134,37 @@ TEST(ConcurrentSave, ASaveThatCannotHaveTheFileInTimeIsRefusedAsBusy) {
         ASSERT_TRUE(writeFileAtomically(path, "ancien\n"));
     }
     EXPECT_EQ(saveFailureReason(busy), "le fichier est occupé");
+}
+
+// Two users at once, 100 rounds: root saves a new map named "X.xml~" while the tester saves
+// "X.xml" in place (it has a second name), with a backup. The backup has a name of its own, so
+// that a file that a user names "X.xml~" is never taken for it: every map that a save reported
+// as saved is there afterwards.
+TEST(ConcurrentSave, ABackupNeverTakesOrRemovesAFileThatAUserNamedLikeOne) {
+    TestUser tester;
+    std::string whyNot;
+    if (!findTestUser(tester, whyNot))
+        GTEST_SKIP() << whyNot;
+    TempFolder folder;
+    ASSERT_EQ(::chmod(folder.path().c_str(), 0777), 0); // the tester may add files
+    const std::string path = folder.write("X.xml", "ancien\n");
+    ASSERT_EQ(::chmod(path.c_str(), 0666), 0);
+    ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0);
+    const std::string tilde = folder.file("X.xml~");
+    constexpr int kRaceRounds = 100;
+    for (int round = 0; round < kRaceRounds; ++round) {
+        ::unlink(tilde.c_str());
+        const std::string mine = "<Map Name=\"tilde " + std::to_string(round) + "\"/>\n";
+        const std::string theirs = "<Map Name=\"X " + std::to_string(round) + "\"/>\n";
+        const std::vector<ChildOutcome> outcomes =
+            runTogether({{[&] { return describe(writeFileAtomically(tilde, mine)); }},
+                         {[&] { return describe(writeFileAtomically(path, theirs)); }, &tester}},
+                        std::chrono::seconds(60));
+        ASSERT_EQ(outcomes[0].output, describe(SaveResult{})) << "round " << round;
+        ASSERT_EQ(outcomes[1].output, describe(SaveResult{})) << "round " << round;
+        ASSERT_EQ(readFile(tilde), mine) << "round " << round << ": X.xml~ lost";
+        ASSERT_EQ(readFile(path), theirs) << "round " << round;
+        ASSERT_EQ(entriesOf(folder.path()), (std::set<std::string>{"X.xml", "lien.xml", "X.xml~"}))
+            << "round " << round;
+    }
 }

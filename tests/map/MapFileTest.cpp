@@ -249,7 +249,11 @@ TEST(MapFile, FailedSavesChangeNothingAndSaySo) {
         fs::create_directory(lockedFolder);
         ASSERT_TRUE(map.save(lockedFolder + "/old.xml"));
         chmod(lockedFolder.c_str(), 0555);
-        EXPECT_TRUE(map.save(lockedFolder + "/old.xml"));
+        // No backup can be made there: saved once the designer agrees.
+        EXPECT_EQ(map.save(lockedFolder + "/old.xml").failure, SaveFailure::kNoBackup);
+        SaveOptions withoutBackup;
+        withoutBackup.withoutBackup = true;
+        EXPECT_TRUE(map.save(lockedFolder + "/old.xml", withoutBackup));
         EXPECT_EQ(readFile(lockedFolder + "/old.xml"), kExample);
     }
     const SaveResult locked = map.save(lockedFolder + "/new.xml");

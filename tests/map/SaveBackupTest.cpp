@@ -1,14 +1,17 @@
-// The backup that an in-place save makes of the old content: never over something that is
-// already there (a backup of the user's, a second name of the file, a link, a folder), always
-// under a name the folder can hold, and without one where none may be made.
+// The backup that a save in place makes of the old content: under the one name kept for that
+// file's backup, never over something that is already there, readable by those who may read
+// the file and no one else, found after a kill, taken over and removed by the next save.
 #include "ChildProcess.h"
 #include "FileBytes.h"
+#include "InterruptedSave.h"
 #include "SaveChecks.h"
+#include "SaveNames.h"
 #include "Shell.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
 #include <chrono>
+#include <climits>
 #include <cstdlib>
 #include <fcntl.h>
 #include <filesystem>
@@ -31,93 +34,112 @@ std::map<std::string, FileState> statesIn(const std::string& folder) {
     return states;
 }
 
+// A save of a small map to `path` in a process of its own, killed once its backup is in place,
+// as it reserves the new length (strace stops it there). True when it was killed.
+bool saveKilledAfterItsBackup(const std::string& path) {
+    const std::string killed = std::string(kStrace) +
+                               " -qq -o /dev/null -e trace=fallocate "
+                               "-e inject=fallocate:signal=KILL:when=1 " +
+                               shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) +
+                               " 2>/dev/null";
+    return std::system(killed.c_str()) != 0;
+}
+
 } // namespace
 
-// Each save is killed once its backup is in place, just before it reserves the new length
-// (strace stops it there): the backup is where it should be and holds the old content;
-// nothing that was there has changed. Then the user removes that backup and saves again.
-TEST(SaveBackup, WhatIsAlreadyThereIsNeverTouchedAndTheBackupTakesAFreeName) {
+// Each save is killed once its backup is in place: the backup is under the file's own backup
+// name, holds the old content and is found as the mark of an interrupted save; nothing that was
+// there has changed (the user's own "NAME~" files included). The next save takes the backup
+// over and removes it once the file is written.
+TEST(SaveBackup, TheBackupHasItsOwnNameAndWhatIsThereIsNeverTouched) {
     if (!straceInstalled())
         GTEST_SKIP() << "strace is not installed";
     const std::string longName = std::string(251, 'n') + ".xml"; // 255 bytes, the most
-    const std::string cutName = longName.substr(0, 254);
+    const std::string otherLong = std::string(251, 'n') + ".XML";
     struct Case {
         const char* what;
         std::string target;
         std::function<void(const TempFolder&)> setUp;
-        std::string backup; // where the backup must go
     };
     auto write = [](const std::string& name) {
         return [name](const TempFolder& folder) { folder.write(name, "copie du joueur\n"); };
     };
     // clang-format off
     const Case cases[] = {
-        {"a free name",                     "niveau.xml", [](const TempFolder&) {},                           "niveau.xml~"},
-        {"the user's own backup",           "niveau.xml", write("niveau.xml~"),                              "niveau.xml.~1~"},
-        {"two backups of the user",         "niveau.xml", [&](const TempFolder& f) { write("niveau.xml~")(f); write("niveau.xml.~1~")(f); }, "niveau.xml.~2~"},
-        {"a second name of the file",       "niveau.xml", [](const TempFolder& f) { ASSERT_EQ(::link(f.file("niveau.xml").c_str(), f.file("niveau.xml~").c_str()), 0); }, "niveau.xml.~1~"},
-        {"a symbolic link",                 "niveau.xml", [](const TempFolder& f) { ASSERT_EQ(::symlink("ailleurs", f.file("niveau.xml~").c_str()), 0); }, "niveau.xml.~1~"},
-        {"a folder",                        "niveau.xml", [](const TempFolder& f) { ASSERT_EQ(::mkdir(f.file("niveau.xml~").c_str(), 0755), 0); }, "niveau.xml.~1~"},
-        {"a name of 255 bytes",             longName,     [](const TempFolder&) {},                           cutName + "~"},
-        {"255 bytes, the short name taken", longName,     write(cutName + "~"),                              longName.substr(0, 251) + ".~1~"},
+        {"nothing beside",                  "niveau.xml", [](const TempFolder&) {}},
+        {"the user's own backups",          "niveau.xml", [&](const TempFolder& f) { write("niveau.xml~")(f); write("niveau.xml.~1~")(f); write(".niveau.xml.swp")(f); }},
+        {"a name of 255 bytes",             longName,     [](const TempFolder&) {}},
+        {"another long name cut alike",     longName,     [&](const TempFolder& f) { f.write(otherLong, kOld); ASSERT_EQ(::link(f.file(otherLong).c_str(), f.file("autre-lien.xml").c_str()), 0); ASSERT_TRUE(saveKilledAfterItsBackup(f.file(otherLong))); }},
     };
     // clang-format on
-    const std::string calls = std::string(kStrace) + " -qq -o /dev/null -e trace=fallocate ";
     for (const Case& c : cases) {
         TempFolder folder;
         const std::string path = folder.write(c.target, kOld);
         ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0); // saved in place
         c.setUp(folder);
         const std::map<std::string, FileState> before = statesIn(folder.path());
-        const std::string save = std::string(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path);
+        const std::string backup = saveFileName(c.target, SaveFileKind::kBackup);
+        ASSERT_EQ(before.count(backup), 0u) << c.what;
+        ASSERT_LE(backup.size(), size_t(NAME_MAX)) << c.what;
 
-        const std::string killed =
-            calls + "-e inject=fallocate:signal=KILL:when=1 " + save + " 2>/dev/null";
-        ASSERT_NE(std::system(killed.c_str()), 0) << c.what << ": not killed";
+        ASSERT_TRUE(saveKilledAfterItsBackup(path)) << c.what << ": not killed";
         std::map<std::string, FileState> after = statesIn(folder.path());
-        ASSERT_EQ(after.count(c.backup), 1u) << c.what << ": no backup where expected";
-        EXPECT_EQ(after[c.backup].bytes, kOld) << c.what;
-        after.erase(c.backup);
+        ASSERT_EQ(after.count(backup), 1u) << c.what << ": no backup where expected";
+        EXPECT_EQ(after[backup].bytes, kOld) << c.what;
+        EXPECT_TRUE(isSaveFileName(backup)) << c.what;
+        after.erase(backup);
         EXPECT_EQ(after, before) << c.what << ": something that was there changed";
+        const InterruptedSave found = findInterruptedSave(path);
+        EXPECT_TRUE(found.interrupted) << c.what;
+        EXPECT_FALSE(found.incomplete) << c.what << ": killed before a byte changed";
+        EXPECT_EQ(found.backup, folder.file(backup)) << c.what;
 
-        ASSERT_EQ(::unlink(folder.file(c.backup).c_str()), 0);
+        const std::string save = shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path);
         ASSERT_EQ(std::system(save.c_str()), 0) << c.what;
         const std::string saved = readFile(path);
         EXPECT_NE(saved, kOld) << c.what;
         for (const auto& [name, state] : before) {
-            if (state.inode != before.at(c.target).inode) {
-                EXPECT_EQ(stateOf(folder.file(name)), state) << c.what << ": " << name;
-                continue;
-            }
-            FileState expected = state; // a name of the file itself
-            expected.bytes = saved;
+            FileState expected = state;
+            if (state.inode == before.at(c.target).inode)
+                expected.bytes = saved; // a name of the file itself
             EXPECT_EQ(stateOf(folder.file(name)), expected) << c.what << ": " << name;
         }
         std::set<std::string> names;
         for (const auto& [name, state] : before)
             names.insert(name);
         EXPECT_EQ(entriesOf(folder.path()), names) << c.what << ": the backup stays after a save";
+        EXPECT_FALSE(findInterruptedSave(path).interrupted) << c.what;
     }
 }
 
-// In a folder open to all with the sticky bit, "NAME~" belongs to someone else: the tester's
-// save leaves it alone, and succeeds.
+// In a folder open to all with the sticky bit, a backup that root's interrupted save left is
+// not the tester's to take or remove: the tester's save in place asks first, then, allowed,
+// writes without a backup and leaves root's alone.
 TEST(SaveBackup, SomeoneElsesBackupInAStickyFolderIsLeftAlone) {
     TestUser tester;
     std::string whyNot;
     if (!findTestUser(tester, whyNot))
         GTEST_SKIP() << whyNot;
+    if (!straceInstalled())
+        GTEST_SKIP() << "strace is not installed";
     TempFolder shared;
     ASSERT_EQ(::chmod(shared.path().c_str(), 01777), 0);
     const std::string path = shared.write("niveau.xml", kOld);
     ASSERT_EQ(::chmod(path.c_str(), 0666), 0); // root's, and the tester may write it
-    const std::string theirs = shared.write("niveau.xml~", "la sauvegarde de root\n");
+    ASSERT_EQ(::link(path.c_str(), shared.file("lien.xml").c_str()), 0);
+    ASSERT_TRUE(saveKilledAfterItsBackup(path));
+    const std::string theirs = shared.file(saveFileName("niveau.xml", SaveFileKind::kBackup));
     const FileState backupBefore = stateOf(theirs);
+    ASSERT_EQ(backupBefore.bytes, kOld);
 
-    EXPECT_EQ(saveInChild(path, "nouveau\n", &tester), describe(SaveResult{}));
+    EXPECT_EQ(saveInChild(path, "nouveau\n", &tester),
+              describe({EEXIST, SaveFailure::kNoBackup, theirs, SaveFailure::kBackupNameTaken}));
+    EXPECT_EQ(readFile(path), kOld);
+    EXPECT_EQ(saveInChild(path, "nouveau\n", &tester, std::chrono::seconds(20), withoutBackup()),
+              describe(SaveResult{}));
     EXPECT_EQ(readFile(path), "nouveau\n");
     EXPECT_EQ(stateOf(theirs), backupBefore);
-    EXPECT_EQ(entriesOf(shared.path()), (std::set<std::string>{"niveau.xml", "niveau.xml~"}));
+    EXPECT_EQ(entriesOf(shared.path()).size(), 3u);
 }
 
 namespace {
@@ -142,28 +164,33 @@ bool mayRead(const TestUser& user, const std::string& path) {
     return outcome.output != "refused";
 }
 
+// Users that exist only by their numbers, for the roles of a studio: file accesses are checked
+// by number, so no account is needed.
+const TestUser kOutsider{61003, 61003};
+
 } // namespace
 
-// An ACL that shuts the tester out of a file shuts it out of the file's backup too, which a
-// killed save leaves for good. Each save is killed once its backup is in place.
-TEST(SaveBackup, TheBackupIsNeverReadableBySomeoneTheFileRefuses) {
+// Who may read the backup that a killed save leaves for good: everyone who may read the file,
+// and no one else. Each save is killed once its backup is in place.
+TEST(SaveBackup, TheBackupIsReadableByThoseWhoMayReadTheFileAndNoOneElse) {
     if (!straceInstalled())
         GTEST_SKIP() << "strace is not installed";
     TestUser tester;
     std::string whyNot;
     if (!findTestUser(tester, whyNot))
         GTEST_SKIP() << whyNot;
+    const TestUser nobody{65534, 65534};
     struct Case {
         const char* what;
         bool savedByTester; // else by root, who may give the backup the file's owner
         const char* acl;
-        mode_t backupMode; // 0 when the backup has the file's ACL and mode
+        std::vector<std::pair<const TestUser*, bool>> readers; // who may read the backup
     };
     // clang-format off
     const Case cases[] = {
-        {"root saves, the tester shut out",            false, "u:vortanel-tester:---", 0},
-        {"root saves, the group shut out",             false, "g:vortanel-tester:---", 0},
-        {"the tester saves root's file",               true,  "u:nobody:---",          0600},
+        {"root saves, the tester shut out", false, "u:vortanel-tester:---", {{&tester, false}, {&kOutsider, true}}},
+        {"root saves, the group shut out",  false, "g:vortanel-tester:---", {{&tester, false}, {&kOutsider, true}}},
+        {"the tester saves root's file",    true,  "u:nobody:---",          {{&tester, true}, {&nobody, false}, {&kOutsider, true}}},
     };
     // clang-format on
     for (const Case& c : cases) {
@@ -176,9 +203,6 @@ TEST(SaveBackup, TheBackupIsNeverReadableBySomeoneTheFileRefuses) {
         if (set.status != 0)
             GTEST_SKIP() << "setfacl is refused here: " << set.text;
         ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0); // saved in place
-        if (!c.savedByTester) {
-            ASSERT_FALSE(mayRead(tester, path)) << c.what;
-        }
         const std::string acl = aclOf(path);
 
         const std::string killed = std::string(kStrace) + " -qq -o /dev/null" +
@@ -187,15 +211,65 @@ TEST(SaveBackup, TheBackupIsNeverReadableBySomeoneTheFileRefuses) {
                                    shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) +
                                    " 2>/dev/null";
         ASSERT_NE(std::system(killed.c_str()), 0) << c.what << ": not killed";
-        const std::string backup = path + "~";
+        const std::string backup = folder.file(saveFileName("secret.xml", SaveFileKind::kBackup));
         ASSERT_EQ(readFile(backup), kOld) << c.what;
-        if (c.backupMode == 0) {
+        if (!c.savedByTester) {
             EXPECT_EQ(aclOf(backup), acl) << c.what;
             EXPECT_EQ(stateOf(backup).uid, stateOf(path).uid) << c.what;
-            EXPECT_FALSE(mayRead(tester, backup)) << c.what;
-        } else {
-            EXPECT_EQ(stateOf(backup).mode, S_IFREG | c.backupMode) << c.what;
-            EXPECT_EQ(aclOf(backup).find("nobody"), std::string::npos) << c.what;
+        }
+        for (const auto& [reader, reads] : c.readers) {
+            EXPECT_EQ(mayRead(*reader, path), reads) << c.what << ": the file, uid " << reader->uid;
+            EXPECT_EQ(mayRead(*reader, backup), reads) << c.what << ": uid " << reader->uid;
         }
     }
+}
+
+// A studio's folder with a default ACL for its group: the map belongs to its designer, and a
+// member of the group saves it in place (it could not give a new file the designer's owner).
+// The backup that the killed save leaves is the member's, and the designer may read it, as the
+// group may; someone outside the group may read neither.
+TEST(SaveBackup, AGroupMembersBackupIsReadableByTheMapsOwner) {
+    if (!straceInstalled())
+        GTEST_SKIP() << "strace is not installed";
+    TestUser tester;
+    std::string whyNot;
+    if (!findTestUser(tester, whyNot))
+        GTEST_SKIP() << whyNot;
+    const TestUser designer{61001, tester.gid}, member{61002, tester.gid};
+    TempFolder studio;
+    ASSERT_EQ(::chown(studio.path().c_str(), designer.uid, tester.gid), 0);
+    ASSERT_EQ(::chmod(studio.path().c_str(), 02770), 0);
+    const ShellOutput set =
+        runShell("setfacl -d -m u::rwx,g::rwx,o::---,g:" + std::to_string(tester.gid) + ":rwx " +
+                 shellQuoted(studio.path()) + " 2>&1");
+    if (set.status != 0)
+        GTEST_SKIP() << "setfacl is refused here: " << set.text;
+    const std::string path = studio.write("niveau.xml", kOld);
+    ASSERT_EQ(::chown(path.c_str(), designer.uid, tester.gid), 0);
+    ASSERT_TRUE(mayRead(member, path));
+    ASSERT_FALSE(mayRead(kOutsider, path));
+
+    const ChildOutcome killed = runInChild(
+        [&] {
+            return std::to_string(std::system(
+                (std::string(kStrace) +
+                 " -qq -o /dev/null -e trace=fallocate -e inject=fallocate:signal=KILL:when=1 " +
+                 shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) + " 2>/dev/null")
+                    .c_str()));
+        },
+        std::chrono::seconds(30), &member);
+    ASSERT_TRUE(killed.finished);
+    ASSERT_NE(killed.output, "0") << "not killed";
+    const std::string backup = studio.file(saveFileName("niveau.xml", SaveFileKind::kBackup));
+    ASSERT_EQ(readFile(backup), kOld) << aclOf(studio.path());
+    EXPECT_EQ(stateOf(backup).uid, member.uid);
+    EXPECT_TRUE(mayRead(designer, backup)) << aclOf(backup);
+    EXPECT_TRUE(mayRead(member, backup)) << aclOf(backup);
+    EXPECT_TRUE(mayRead(TestUser{61004, tester.gid}, backup)) << aclOf(backup);
+    EXPECT_FALSE(mayRead(kOutsider, backup)) << aclOf(backup);
+
+    // The designer's next save takes the backup over and removes it.
+    EXPECT_EQ(saveInChild(path, "nouveau\n", &designer), describe(SaveResult{}));
+    EXPECT_EQ(readFile(path), "nouveau\n");
+    EXPECT_EQ(entriesOf(studio.path()), std::set<std::string>{"niveau.xml"});
 }

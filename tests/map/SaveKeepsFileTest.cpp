@@ -4,6 +4,7 @@
 #include "FileBytes.h"
 #include "MapFileErrors.h"
 #include "SaveChecks.h"
+#include "SaveNames.h"
 #include "Shell.h"
 #include "TempFolder.h"
 #include "TestUser.h"
@@ -14,6 +15,7 @@
 #include <cstdlib>
 #include <cstring>
 #include <fcntl.h>
+#include <functional>
 #include <gtest/gtest.h>
 #include <linux/fs.h>
 #include <sys/ioctl.h>
@@ -169,7 +171,8 @@ TEST(SaveKeepsFile, AHardLinksOtherNameShowsTheNewContent) {
 }
 
 // The tester may write the file but not add names to the folder: the save is in place, with
-// no backup (there is nowhere to put one).
+// no backup (there is nowhere to put one), once the designer has agreed; until then nothing
+// changes. In a folder open to all, the backup is made beside someone else's file.
 TEST(SaveKeepsFile, AWritableFileInAFolderThatTakesNoNewFilesIsSavedInPlace) {
     const TestersFolder folder;
     if (!folder.found)
@@ -184,9 +187,18 @@ TEST(SaveKeepsFile, AWritableFileInAFolderThatTakesNoNewFilesIsSavedInPlace) {
     ASSERT_EQ(::chmod(others.c_str(), 0666), 0);
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
 
+    const SaveResult noBackup{EACCES, SaveFailure::kNoBackup, folder.path(),
+                              SaveFailure::kFolderNotWritable};
+    const FileState ownBefore = stateOf(own);
+    EXPECT_EQ(saveInChild(own, kNew, &folder.tester), describe(noBackup));
+    EXPECT_EQ(stateOf(own), ownBefore) << "changed before the designer agreed";
+    EXPECT_EQ(saveFailureReason(noBackup), "le dossier n'est pas accessible en écriture");
     for (const std::string& path : {own, others}) {
         const FileState before = stateOf(path);
-        EXPECT_EQ(saveInChild(path, kNew, &folder.tester), describe(SaveResult{})) << path;
+        const SaveOptions options = path == own ? withoutBackup() : SaveOptions{};
+        EXPECT_EQ(saveInChild(path, kNew, &folder.tester, std::chrono::seconds(20), options),
+                  describe(SaveResult{}))
+            << path;
         FileState expected = before;
         expected.bytes = kNew;
         EXPECT_EQ(stateOf(path), expected) << path;
@@ -210,19 +222,41 @@ TEST(SaveKeepsFile, ABindMountedFileIsSavedInPlace) {
     EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"source.xml", "monte.xml"}));
 }
 
-// Rewriting in place first keeps the old content as "NAME~"; something other than a file
-// already under that name is not the save's to replace.
+// Rewriting in place first keeps the old content under the file's backup name; something
+// that is not a backup left by an interrupted save, already under that name, is not the
+// save's to take or replace: no backup can be made, and the save waits for the designer's
+// agreement.
 TEST(SaveKeepsFile, ABackupNameTakenByAnotherKindOfThingIsLeftAlone) {
-    TempFolder folder;
-    const std::string path = folder.write("niveau.xml", kOld);
-    ASSERT_EQ(::link(path.c_str(), folder.file("autre.xml").c_str()), 0);
-    ASSERT_EQ(::symlink("ailleurs", folder.file("niveau.xml~").c_str()), 0);
+    const std::string backupName = saveFileName("niveau.xml", SaveFileKind::kBackup);
+    // clang-format off
+    const std::pair<const char*, std::function<void(const TempFolder&)>> cases[] = {
+        {"a symbolic link", [&](const TempFolder& f) { ASSERT_EQ(::symlink("ailleurs", f.file(backupName).c_str()), 0); }},
+        {"a folder",        [&](const TempFolder& f) { ASSERT_EQ(::mkdir(f.file(backupName).c_str(), 0755), 0); }},
+        {"a second name",   [&](const TempFolder& f) { f.write("notes.txt", "notes\n"); ASSERT_EQ(::link(f.file("notes.txt").c_str(), f.file(backupName).c_str()), 0); }},
+    };
+    // clang-format on
+    for (const auto& [what, setUp] : cases) {
+        TempFolder folder;
+        const std::string path = folder.write("niveau.xml", kOld);
+        ASSERT_EQ(::link(path.c_str(), folder.file("autre.xml").c_str()), 0);
+        setUp(folder);
+        const FileState taken = stateOf(folder.file(backupName));
+        const std::set<std::string> entries = entriesOf(folder.path());
 
-    ASSERT_TRUE(writeFileAtomically(path, kNew));
-    EXPECT_EQ(readFile(folder.file("autre.xml")), kNew);
-    EXPECT_TRUE(S_ISLNK(stateOf(folder.file("niveau.xml~")).mode));
-    EXPECT_EQ(entriesOf(folder.path()),
-              (std::set<std::string>{"niveau.xml", "autre.xml", "niveau.xml~"}));
+        const SaveResult refused = writeFileAtomically(path, kNew);
+        EXPECT_EQ(describe(refused),
+                  describe({EEXIST, SaveFailure::kNoBackup, folder.file(backupName),
+                            SaveFailure::kBackupNameTaken}))
+            << what;
+        EXPECT_EQ(readFile(path), kOld) << what;
+        ASSERT_TRUE(writeFileAtomically(path, kNew, withoutBackup())) << what;
+        EXPECT_EQ(readFile(folder.file("autre.xml")), kNew) << what;
+        EXPECT_EQ(stateOf(folder.file(backupName)), taken) << what;
+        EXPECT_EQ(entriesOf(folder.path()), entries) << what;
+    }
+    EXPECT_EQ(
+        saveFailureReason({EEXIST, SaveFailure::kNoBackup, "", SaveFailure::kBackupNameTaken}),
+        "le nom de la copie est déjà pris");
 }
 
 // The set-user-ID and set-group-ID bits: the kernel takes them away from a file that someone
@@ -455,8 +489,8 @@ private:
 } // namespace
 
 // In a folder where nothing may be renamed or removed, a save makes nothing there: what it
-// made could never be taken away. An existing file is written in place without a backup; a
-// new file is refused, naming the folder.
+// made could never be taken away. An existing file is written in place without a backup,
+// once the designer has agreed; a new file is refused, naming the folder.
 TEST(SaveKeepsFile, AFolderWhereNothingMayBeRenamedOrRemovedIsLeftWithNothingNew) {
     struct Case {
         const char* what;
@@ -490,10 +524,17 @@ TEST(SaveKeepsFile, AFolderWhereNothingMayBeRenamedOrRemovedIsLeftWithNothingNew
             const FolderFlag flag(folder.path(), c.flag);
             if (!flag.whyNot.empty())
                 GTEST_SKIP() << flag.whyNot;
+            if (c.exists) {
+                const SaveResult asked = writeFileAtomically(path, kNew);
+                EXPECT_EQ(describe(asked), describe({EPERM, SaveFailure::kNoBackup, folder.path(),
+                                                     SaveFailure::kFolderKeepsNames}))
+                    << c.what;
+                EXPECT_EQ(readFile(path), kOld) << c.what;
+            }
             // Twice: a second save finds nothing left by the first.
-            result = writeFileAtomically(path, kNew);
+            result = writeFileAtomically(path, kNew, withoutBackup());
             if (result)
-                result = writeFileAtomically(path, kNew);
+                result = writeFileAtomically(path, kNew, withoutBackup());
             EXPECT_EQ(entriesOf(folder.path()), entries) << c.what << ": something left";
         }
         if (c.exists) {

@@ -4,16 +4,21 @@
 #include "FileBytes.h"
 #include "MapFileErrors.h"
 #include "SaveChecks.h"
+#include "SaveNames.h"
 #include "SpecialFiles.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
 #include <cerrno>
+#include <climits>
 #include <cstdio>
+#include <filesystem>
 #include <functional>
 #include <gtest/gtest.h>
 #include <sys/stat.h>
 #include <unistd.h>
+
+namespace fs = std::filesystem;
 
 namespace {
 
@@ -287,4 +292,52 @@ TEST(SaveTarget, EachRefusalSaysWhatIsReallyWrong) {
     }
     EXPECT_EQ(readFile(file), kOld);
     EXPECT_EQ(entriesOf(folder.path()), entries);
+}
+
+// Paths as long as the system takes (PATH_MAX, 4096 bytes with the final NUL): a new file, a
+// file replaced by a rename and a file rewritten in place behind its backup, each saved and
+// saved again; every file a save makes is named from the folder, by its name alone.
+TEST(SaveTarget, PathsUpToTheSystemsLimitAreSaved) {
+    TempFolder folder;
+    for (const size_t length : {size_t(4086), size_t(4090), size_t(PATH_MAX - 1)}) {
+        // Folders of 200 bytes down to where the rest fits in a name.
+        std::string deep = folder.path();
+        while (length - deep.size() > 1 + 100 + 200) {
+            deep += "/" + std::string(200, 'd');
+            ASSERT_TRUE(fs::create_directories(deep) || fs::is_directory(deep)) << deep;
+        }
+        const std::string name = std::string(length - deep.size() - 1 - 4, 'n') + ".xml";
+        const std::string path = deep + "/" + name;
+        ASSERT_EQ(path.size(), length);
+        ASSERT_LE(name.size(), size_t(NAME_MAX));
+        EXPECT_EQ(describe(writeFileAtomically(path, kOld)), describe(SaveResult{})) << length;
+        EXPECT_EQ(describe(writeFileAtomically(path, kNew)), describe(SaveResult{})) << length;
+        EXPECT_EQ(readFile(path), kNew) << length;
+        const std::string link = deep + "/lien.xml";
+        ASSERT_EQ(::link(path.c_str(), link.c_str()), 0); // in place from now on
+        EXPECT_EQ(describe(writeFileAtomically(path, kOld)), describe(SaveResult{})) << length;
+        EXPECT_EQ(readFile(link), kOld) << length;
+        EXPECT_EQ(entriesOf(deep), (std::set<std::string>{name, "lien.xml"})) << length;
+        fs::remove_all(folder.path() + "/" + std::string(200, 'd'));
+    }
+}
+
+// A name that saves give their own files is not a map's: the next save of the file it
+// belongs to could take it for what a killed save left.
+TEST(SaveTarget, ANameThatSavesGiveTheirOwnFilesIsRefused) {
+    TempFolder folder;
+    for (const SaveFileKind kind :
+         {SaveFileKind::kBackup, SaveFileKind::kNewContent, SaveFileKind::kScratch}) {
+        const std::string path = folder.file(saveFileName("niveau.xml", kind, 3));
+        EXPECT_EQ(describe(writeFileAtomically(path, kNew)),
+                  describe({EINVAL, SaveFailure::kReservedName}))
+            << path;
+    }
+    // Names alike, but not the saves' own: ordinary files.
+    for (const std::string& name : {std::string("niveau.xml~"), std::string("niveau.xml.~1~"),
+                                    std::string(".niveau.xml.~copie-AAAAAAAA~")}) {
+        EXPECT_EQ(describe(writeFileAtomically(folder.file(name), kNew)), describe(SaveResult{}))
+            << name;
+    }
+    EXPECT_EQ(entriesOf(folder.path()).size(), 3u);
 }

@@ -7,6 +7,7 @@
 
 #include <cerrno>
 #include <cstdio>
+#include <fcntl.h>
 #include <poll.h>
 #include <string>
 #include <unistd.h>
@@ -15,13 +16,16 @@ int main(int argc, char** argv) {
     if (argc != 4)
         return 2;
     const std::string folder = argv[1], name = argv[2], bytes = argv[3];
-    std::string temporary;
-    const int fd = createTemporaryFile(folder, name, 0600, temporary);
+    const int folderFd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+    std::string entry;
+    const int fd = folderFd < 0
+                       ? -errno
+                       : createSaveFile(folderFd, name, SaveFileKind::kNewContent, 0600, entry);
     if (fd < 0) {
         std::printf("error %d\n", -fd);
         return 1;
     }
-    std::printf("%s\n", temporary.c_str());
+    std::printf("%s/%s\n", folder.c_str(), entry.c_str());
     std::fflush(stdout);
     // A test that fails or forgets does not leave this waiting for ever.
     pollfd input{0, POLLIN, 0};
@@ -30,7 +34,7 @@ int main(int argc, char** argv) {
     int error = 0;
     if (::write(fd, bytes.data(), bytes.size()) != ssize_t(bytes.size()))
         error = errno ? errno : EIO;
-    if (error == 0 && ::rename(temporary.c_str(), (folder + "/" + name).c_str()) != 0)
+    if (error == 0 && ::renameat(folderFd, entry.c_str(), folderFd, name.c_str()) != 0)
         error = errno;
     if (error == 0)
         std::printf("ok\n");

@@ -45,14 +45,17 @@ std::set<std::string> entriesOf(const std::string& folder) {
 }
 
 std::string describe(const SaveResult& result) {
-    return "error " + std::to_string(result.error) + ", failure " +
-           std::to_string(int(result.failure)) + ", place " + result.place;
+    std::string text = "error " + std::to_string(result.error) + ", failure " +
+                       std::to_string(int(result.failure)) + ", place " + result.place;
+    if (result.failure == SaveFailure::kNoBackup)
+        text += ", no backup because " + std::to_string(int(result.backupFailure));
+    return text;
 }
 
 std::string saveInChild(const std::string& path, const std::string& bytes, const TestUser* user,
-                        std::chrono::milliseconds deadline) {
-    const ChildOutcome outcome =
-        runInChild([&] { return describe(writeFileAtomically(path, bytes)); }, deadline, user);
+                        std::chrono::milliseconds deadline, const SaveOptions& options) {
+    const ChildOutcome outcome = runInChild(
+        [&] { return describe(writeFileAtomically(path, bytes, options)); }, deadline, user);
     return outcome.finished ? outcome.output : "no answer";
 }
 

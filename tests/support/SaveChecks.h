@@ -28,14 +28,23 @@ std::ostream& operator<<(std::ostream& out, const FileState& state);
 // The names in a folder, without "." and "..".
 std::set<std::string> entriesOf(const std::string& folder);
 
-// "error E, failure F, place P": one line to compare and to print.
+// "error E, failure F, place P" (and why no backup, for kNoBackup): one line to compare and
+// to print.
 std::string describe(const SaveResult& result);
 
 // writeFileAtomically in a child process, as `user` when given; the description of its
 // result, or "no answer" when it did not end within the deadline (it is then killed).
 std::string saveInChild(const std::string& path, const std::string& bytes,
                         const TestUser* user = nullptr,
-                        std::chrono::milliseconds deadline = std::chrono::seconds(20));
+                        std::chrono::milliseconds deadline = std::chrono::seconds(20),
+                        const SaveOptions& options = {});
+
+// Options that let a save in place go on without a backup, as after the designer agreed.
+inline SaveOptions withoutBackup() {
+    SaveOptions options;
+    options.withoutBackup = true;
+    return options;
+}
 
 // Makes `user` the owner of `folder` (which root made, with mode 0700).
 void giveFolderTo(const TestUser& user, const std::string& folder);
