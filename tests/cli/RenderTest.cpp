@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "Map.h"
 #include "PngEncoder.h"
+#include "StagingFolder.h"
 #include "TempFolder.h"
 #include "TestMaps.h"
 #include "TestUser.h"
@@ -189,10 +190,15 @@ TEST(Render, AFolderThatTakesNoNewFilesIsNamed) {
     // The tester may read the map and enter the folders, but not add a file to "fermé".
     ASSERT_EQ(chmod(f.folder.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(f.folder.file("fermé").c_str(), 0755), 0);
-    const std::string arguments = "render carte.xml fermé/p.png" + imagesOption();
+    // The program and the images, from where the tester can reach them.
+    const StagingFolder staged;
+    const std::string program = staged.program(TOOL_PROGRAM);
+    const std::string arguments =
+        "render carte.xml fermé/p.png" +
+        imagesOption(staged.folder(std::string(SOURCE_DIR) + "/medias/cases", "images"));
     const ChildOutcome outcome = runInChild(
         [&] {
-            const ToolRun run = runTool(arguments, f.folder);
+            const ToolRun run = runTool(arguments, f.folder, "", "", program);
             return std::to_string(run.status) + " " + run.errors;
         },
         std::chrono::seconds(60), &tester);

@@ -5,6 +5,7 @@
 #include "SaveChecks.h"
 #include "Shell.h"
 #include "SmallFileSystem.h"
+#include "StagingFolder.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
@@ -296,7 +297,10 @@ TEST_F(SaveOnSmallDisk, AFullDiskStopsAnInPlaceSaveBeforeAByteChanges) {
 // the message says the file is incomplete. A program of its own stands for such a file system.
 TEST_F(SaveOnSmallDisk, WithoutAReservationAWriteThatFailsIsUndone) {
     ASSERT_EQ(::link(path.c_str(), disk.folder.file("lien.xml").c_str()), 0);
-    const std::string command = shellQuoted(SAVE_UNRESERVED_PROGRAM) + " " + shellQuoted(path);
+    // Run by the tester too, from where the tester can reach it.
+    const StagingFolder staged;
+    const std::string command =
+        shellQuoted(staged.program(SAVE_UNRESERVED_PROGRAM)) + " " + shellQuoted(path);
     auto run = [&] { return runShell(command).text; };
     EXPECT_EQ(run(), describe(SaveResult{ENOSPC}));
     EXPECT_EQ(readFile(path), before);
@@ -390,6 +394,8 @@ TEST(DurableSave, AnInPlaceWriteThatChangedNothingLeavesTheFileAsItWas) {
     if (!folder.found)
         GTEST_SKIP() << folder.whyNot;
     const std::string path = folder.file("niveau.xml");
+    const StagingFolder staged; // the tester runs the program from there
+    const std::string program = staged.program(SAVE_ONCE_PROGRAM);
     // clang-format off
     const std::pair<const char*, std::string> cases[] = {
         {"shorter than the map, lengthened by the reservation", std::string(10, 'c')},
@@ -408,7 +414,7 @@ TEST(DurableSave, AnInPlaceWriteThatChangedNothingLeavesTheFileAsItWas) {
 
         const ShellOutput saved = runShell(
             kStrace + std::string(" -qq -o /dev/null -u vortanel-tester -e trace=pwrite64 ") +
-            "-e inject=pwrite64:error=EIO:when=1 " + shellQuoted(SAVE_ONCE_PROGRAM) + " " +
+            "-e inject=pwrite64:error=EIO:when=1 " + shellQuoted(program) + " " +
             shellQuoted(path) + " 2>/dev/null");
         EXPECT_EQ(saved.text, describe(SaveResult{EIO})) << what;
         EXPECT_EQ(stateOf(path), before) << what;

@@ -5,6 +5,7 @@
 #include "FileBytes.h"
 #include "SaveChecks.h"
 #include "Shell.h"
+#include "StagingFolder.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
@@ -69,7 +70,7 @@ TEST(SaveBackup, WhatIsAlreadyThereIsNeverTouchedAndTheBackupTakesAFreeName) {
         ASSERT_EQ(::link(path.c_str(), folder.file("lien.xml").c_str()), 0); // saved in place
         c.setUp(folder);
         const std::map<std::string, FileState> before = statesIn(folder.path());
-        const std::string save = std::string(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path);
+        const std::string save = shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path);
 
         const std::string killed =
             calls + "-e inject=fallocate:signal=KILL:when=1 " + save + " 2>/dev/null";
@@ -159,6 +160,8 @@ TEST(SaveBackup, TheBackupIsNeverReadableBySomeoneTheFileRefuses) {
         const char* acl;
         mode_t backupMode; // 0 when the backup has the file's ACL and mode
     };
+    const StagingFolder staged; // the tester runs the program from there
+    const std::string program = staged.program(SAVE_ONCE_PROGRAM);
     // clang-format off
     const Case cases[] = {
         {"root saves, the tester shut out",            false, "u:vortanel-tester:---", 0},
@@ -184,8 +187,7 @@ TEST(SaveBackup, TheBackupIsNeverReadableBySomeoneTheFileRefuses) {
         const std::string killed = std::string(kStrace) + " -qq -o /dev/null" +
                                    (c.savedByTester ? " -u vortanel-tester" : "") +
                                    " -e trace=fallocate -e inject=fallocate:signal=KILL:when=1 " +
-                                   shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) +
-                                   " 2>/dev/null";
+                                   shellQuoted(program) + " " + shellQuoted(path) + " 2>/dev/null";
         ASSERT_NE(std::system(killed.c_str()), 0) << c.what << ": not killed";
         const std::string backup = path + "~";
         ASSERT_EQ(readFile(backup), kOld) << c.what;
