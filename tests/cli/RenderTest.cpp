@@ -318,6 +318,41 @@ TEST(Render, NeedsOnlyTheImagesTheMapUses) {
     EXPECT_FALSE(fs::exists(folder.file("pierre.png")));
 }
 
+// Without --images, the images are found as the editor finds them: the working directory's
+// medias/cases/ when it holds any tile image, else the data folder installed beside the
+// program, whatever folder it is run from. --images comes before both.
+TEST(Render, FindsItsImagesAsTheEditorDoes) {
+    MapFolder f;
+    const std::string source = std::string(SOURCE_DIR) + "/medias/cases";
+    TempFolder prefix; // a copy of the program, installed with its images
+    fs::create_directories(prefix.file("bin"));
+    fs::create_directories(prefix.file("share/vortanel-editor/medias"));
+    fs::copy_file(TOOL_PROGRAM, prefix.file("bin/vortanel-map"));
+    fs::copy(source, prefix.file("share/vortanel-editor/medias/cases"));
+    const std::string installed = prefix.file("bin/vortanel-map");
+    ASSERT_EQ(runTool("render carte.xml attendu.png" + imagesOption(), f.folder).status, 0);
+    const std::string expected = readFile(f.folder.file("attendu.png"));
+
+    const ToolRun fromInstalled = runTool("render carte.xml p.png", f.folder, "", "", installed);
+    EXPECT_EQ(fromInstalled.status, 0) << fromInstalled.errors;
+    EXPECT_EQ(readFile(f.folder.file("p.png")), expected);
+
+    // A folder of one's own comes first, even when it lacks what the map needs.
+    fs::create_directories(f.folder.file("medias/cases"));
+    fs::copy_file(source + "/land.png", f.folder.file("medias/cases/land.png"));
+    fs::remove(f.folder.file("p.png"));
+    const ToolRun fromOwn = runTool("render carte.xml p.png", f.folder, "", "", installed);
+    EXPECT_EQ(fromOwn.status, 1);
+    EXPECT_NE(fromOwn.errors.find("image introuvable : \"./medias/cases/"), std::string::npos)
+        << fromOwn.errors;
+    EXPECT_FALSE(fs::exists(f.folder.file("p.png")));
+
+    const ToolRun given =
+        runTool("render carte.xml p.png" + imagesOption(), f.folder, "", "", installed);
+    EXPECT_EQ(given.status, 0) << given.errors;
+    EXPECT_EQ(readFile(f.folder.file("p.png")), expected);
+}
+
 // libpng's failures reach the user in French, and libpng prints nothing of its own.
 TEST(Render, LibpngFailuresAreSaidInFrench) {
     TempFolder folder;
