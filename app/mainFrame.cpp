@@ -10,7 +10,6 @@
 #include <algorithm>
 #include <cstdlib>
 #include <iostream>
-#include <wx/filefn.h>
 #include <wx/image.h>
 #include <wx/log.h>
 #include <wx/menu.h>
@@ -112,7 +111,7 @@ void mainFrame::buildToolBar() {
 
 wxBitmap mainFrame::loadImage(const std::string& fileName, wxBitmapType type) {
     wxLogNull quiet;
-    wxBitmap bitmap(wxString(kMediaFolder) + fromFilePath(fileName), type);
+    wxBitmap bitmap(fromFilePath(mapEditor.imageFolder.path + fileName), type);
     if (!bitmap.IsOk() &&
         std::find(missingImages.begin(), missingImages.end(), fileName) == missingImages.end())
         missingImages.push_back(fileName);
@@ -125,9 +124,17 @@ void mainFrame::reportMissingImages() {
     wxString list;
     for (const std::string& name : missingImages)
         list += "\n    " + fromFilePath(name);
+    // Every folder looked in: the working directory's first, which held no image when the
+    // installed one was looked in too.
+    const std::vector<std::string>& searched = mapEditor.imageFolder.searched;
+    wxString folders =
+        searched.size() == 1
+            ? fr("Dossier des images : ") + fromFilePath(searched[0])
+            : fr("Dossiers des images : ") + fromFilePath(searched[0]) + fr(" (aucune image)");
+    for (size_t i = 1; i < searched.size(); ++i)
+        folders += fr(", puis ") + fromFilePath(searched[i]);
     showError(this,
-              fr("Ces images manquent ou ne peuvent pas être lues :") + list +
-                  fr("\n\nDossier des images : ") + wxGetCwd() + "/" + kMediaFolder +
+              fr("Ces images manquent ou ne peuvent pas être lues :") + list + "\n\n" + folders +
                   fr("\n\nLes cases qui les utilisent restent noires ; les entrées de la "
                      "palette et les outils, vides."),
               "Images manquantes");

@@ -18,18 +18,12 @@
 #include <algorithm>
 #include <array>
 #include <cerrno>
-#include <climits>
 #include <memory>
 #include <new>
 #include <sys/stat.h>
 #include <unistd.h>
 
 namespace {
-
-bool isFolder(const std::string& path) {
-    struct stat info;
-    return ::stat(path.c_str(), &info) == 0 && S_ISDIR(info.st_mode);
-}
 
 // The first image that the map needs (its cells' and its frame's) and the folder does not
 // give, or "" when none is missing. Images of values the map does not hold are not needed.
@@ -120,7 +114,8 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
     const int cellSize = cellSizeFor(request, map, errors);
     if (cellSize == 0)
         return 1;
-    std::string folder = request.imageFolder.empty() ? defaultImageFolder() : request.imageFolder;
+    // The editor's own rule when no folder is given.
+    std::string folder = request.imageFolder.empty() ? findImageFolder().path : request.imageFolder;
     if (folder.back() != '/')
         folder += '/';
     ViewOffset offset;
@@ -184,19 +179,6 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
 }
 
 } // namespace
-
-std::string defaultImageFolder() {
-    char program[PATH_MAX];
-    const ssize_t length = ::readlink("/proc/self/exe", program, sizeof program - 1);
-    if (length > 0) {
-        std::string folder(program, size_t(length));
-        folder = folder.substr(0, folder.find_last_of('/'));
-        const std::string installed = folder + "/../share/vortanel-editor/" + kMediaFolder;
-        if (isFolder(installed))
-            return installed;
-    }
-    return std::string("./") + kMediaFolder;
-}
 
 int renderMap(const RenderRequest& request, std::ostream& errors) {
     // Before anything is read: the map itself, a device or a terminal is never written over.

@@ -11,7 +11,7 @@ struct RenderRequest {
     // When above 0, the picture's larger side in pixels at most: the cell size is then the
     // largest that fits, up to 48, and `cellSize` is not used.
     long pictureSize = 0;
-    std::string imageFolder; // empty: the installed images, else ./medias/cases/
+    std::string imageFolder; // empty: where the editor finds its images (findImageFolder)
 };
 
 // The largest picture side written, in pixels.
@@ -22,7 +22,3 @@ constexpr long kMaxPictureSide = 16384;
 // 0 when written, 1 when the picture cannot be made, 2 when the map cannot be loaded or the
 // picture cannot be written where asked.
 int renderMap(const RenderRequest& request, std::ostream& errors);
-
-// Where the tile images are looked for when no folder is given: the data folder installed
-// beside the program when it exists, else ./medias/cases/ under the working directory.
-std::string defaultImageFolder();

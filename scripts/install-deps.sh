@@ -4,7 +4,7 @@ set -euo pipefail
 packages=(cmake g++ clang libclang-rt-14-dev pkg-config make python3
   libwxgtk3.2-dev libsdl1.2-dev libsdl-image1.2-dev libtinyxml-dev libcairo2-dev libpng-dev
   libacl1-dev nlohmann-json3-dev libxfixes-dev libgtk-3-dev libx11-dev
-  libgtest-dev libbenchmark-dev xvfb xauth xdotool xclip imagemagick fonts-dejavu-core strace
+  libgtest-dev libbenchmark-dev xvfb xauth x11-utils xdotool xclip imagemagick fonts-dejavu-core strace
   acl attr passwd util-linux
   debhelper dpkg-dev lintian appstream desktop-file-utils scdoc man-db)
 missing=()

@@ -19,26 +19,34 @@ status=0
 summary=()
 passed_total=0
 failed_total=0
+skipped_total=0
+skips=$logs/skips.txt
+: >"$skips"
 # Runs the labels named by $3 (an array's name) with the test preset $2 as round $1; each
-# label must have tests.
+# label must have tests. A test that says it is skipped (GTEST_SKIP, or a script's exit status
+# 77) is counted apart, with its reason, never as passed.
 run_round() {
-  local round=$1 preset=$2 line=$1: label log run failed
+  local round=$1 preset=$2 label log junit results passed failed skipped
   local -n round_labels=$3
   for label in "${round_labels[@]}"; do
     log=$logs/$round-$label.txt
-    if ! ctest --preset "$preset" -L "^$label\$" 2>&1 | tee "$log"; then
+    junit=$logs/$round-$label.xml
+    if ! ctest --preset "$preset" -L "^$label\$" --output-junit "$junit" 2>&1 | tee "$log"; then
       status=1
     fi
-    run=$(sed -n 's/.*tests failed out of \([0-9]*\).*/\1/p' "$log" | tail -1)
-    failed=$(sed -n 's/.* \([0-9]*\) tests failed out of.*/\1/p' "$log" | tail -1)
-    run=${run:-0}
-    failed=${failed:-$run}
-    [ "$run" -gt 0 ] || { status=1; failed=1; }
-    line+=" $label $((run - failed))/$run"
-    passed_total=$((passed_total + run - failed))
+    passed=0 failed=0 skipped=0
+    if [ -s "$junit" ] && results=$(python3 scripts/ctest-results.py "$junit"); then
+      read -r passed failed skipped <<<"$results"
+      tail -n +2 <<<"$results" | sed "s/^/$round $label /; s/\t/: /" >>"$skips"
+    fi
+    [ $((passed + failed + skipped)) -gt 0 ] || failed=1
+    [ "$failed" -eq 0 ] || status=1
+    summary+=("$(printf '%-9s %-8s %4d passed, %d failed, %d skipped' \
+      "$round" "$label" "$passed" "$failed" "$skipped")")
+    passed_total=$((passed_total + passed))
     failed_total=$((failed_total + failed))
+    skipped_total=$((skipped_total + skipped))
   done
-  summary+=("$line")
 }
 
 # The presets (CMakePresets.json) give every option the suite relies on, so that another
@@ -74,7 +82,11 @@ else
 fi
 
 echo
-echo "== summary (tests passed/run per label)"
+echo "== summary (per round and label)"
 printf '%s\n' "${summary[@]}" "$fuzz_line"
-echo "summary: $passed_total passed, $failed_total failed"
+if [ -s "$skips" ]; then
+  echo "skipped, and why:"
+  sed 's/^/  /' "$skips"
+fi
+echo "summary: $passed_total passed, $failed_total failed, $skipped_total skipped"
 exit $status

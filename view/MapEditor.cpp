@@ -2,18 +2,18 @@
 #include "MapEditor.h"
 
 #include "Map.h"
-#include "TileImages.h"
 
 #include <SDL_image.h>
 #include <algorithm>
 #include <iostream>
 
-MapEditor::MapEditor(ViewOffset* offset) : viewOffset(offset) {
-    loadTiles(std::string("./") + kMediaFolder, true);
+MapEditor::MapEditor(ViewOffset* offset) : imageFolder(findImageFolder()), viewOffset(offset) {
+    loadTiles(imageFolder.path, true);
 }
 
-MapEditor::MapEditor(ViewOffset* offset, const std::string& imageFolder) : viewOffset(offset) {
-    loadTiles(imageFolder, false);
+MapEditor::MapEditor(ViewOffset* offset, const std::string& folder)
+    : imageFolder{folder, {folder}}, viewOffset(offset) {
+    loadTiles(folder, false);
 }
 
 void MapEditor::loadTiles(const std::string& folder, bool traced) {

@@ -3,6 +3,7 @@
 #pragma once
 
 #include "CellCodes.h"
+#include "TileImages.h"
 #include "ViewOffset.h"
 
 #include <SDL.h>
@@ -27,6 +28,8 @@ public:
     std::array<SDL_Surface*, kCellValueCount> tiles{}; // owned; null where there is no image
     // File names of the tile images that could not be loaded, each once: their cells are black.
     std::vector<std::string> missingTiles;
+    // Where the images were loaded from (the toolbar's and the palette's come from there too).
+    ImageFolder imageFolder;
     Map* map = nullptr;     // not owned
     ViewOffset* viewOffset; // not owned
     int16_t lastMouseX = -1;
@@ -34,7 +37,8 @@ public:
     int32_t tool = kBrushTool;
     int32_t brush = 0;
 
-    // Loads the tile images from the media folder, writing one trace line per image.
+    // Loads the tile images from the folder findImageFolder() gives, writing one trace line
+    // per image: the path it is loaded from.
     explicit MapEditor(ViewOffset* viewOffset);
     // The same with the images of another folder (ending with '/'), without trace lines.
     MapEditor(ViewOffset* viewOffset, const std::string& imageFolder);

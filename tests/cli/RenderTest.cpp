@@ -5,6 +5,7 @@
 #include "ChildProcess.h"
 #include "Map.h"
 #include "PngEncoder.h"
+#include "StagingFolder.h"
 #include "TempFolder.h"
 #include "TestMaps.h"
 #include "TestUser.h"
@@ -189,10 +190,15 @@ TEST(Render, AFolderThatTakesNoNewFilesIsNamed) {
     // The tester may read the map and enter the folders, but not add a file to "fermé".
     ASSERT_EQ(chmod(f.folder.path().c_str(), 0755), 0);
     ASSERT_EQ(chmod(f.folder.file("fermé").c_str(), 0755), 0);
-    const std::string arguments = "render carte.xml fermé/p.png" + imagesOption();
+    // The program and the images, from where the tester can reach them.
+    const StagingFolder staged;
+    const std::string program = staged.program(TOOL_PROGRAM);
+    const std::string arguments =
+        "render carte.xml fermé/p.png" +
+        imagesOption(staged.folder(std::string(SOURCE_DIR) + "/medias/cases", "images"));
     const ChildOutcome outcome = runInChild(
         [&] {
-            const ToolRun run = runTool(arguments, f.folder);
+            const ToolRun run = runTool(arguments, f.folder, "", "", program);
             return std::to_string(run.status) + " " + run.errors;
         },
         std::chrono::seconds(60), &tester);
@@ -310,6 +316,41 @@ TEST(Render, NeedsOnlyTheImagesTheMapUses) {
     EXPECT_NE(missing.errors.find("image introuvable : \"images/stone.png\""), std::string::npos)
         << missing.errors;
     EXPECT_FALSE(fs::exists(folder.file("pierre.png")));
+}
+
+// Without --images, the images are found as the editor finds them: the working directory's
+// medias/cases/ when it holds any tile image, else the data folder installed beside the
+// program, whatever folder it is run from. --images comes before both.
+TEST(Render, FindsItsImagesAsTheEditorDoes) {
+    MapFolder f;
+    const std::string source = std::string(SOURCE_DIR) + "/medias/cases";
+    TempFolder prefix; // a copy of the program, installed with its images
+    fs::create_directories(prefix.file("bin"));
+    fs::create_directories(prefix.file("share/vortanel-editor/medias"));
+    fs::copy_file(TOOL_PROGRAM, prefix.file("bin/vortanel-map"));
+    fs::copy(source, prefix.file("share/vortanel-editor/medias/cases"));
+    const std::string installed = prefix.file("bin/vortanel-map");
+    ASSERT_EQ(runTool("render carte.xml attendu.png" + imagesOption(), f.folder).status, 0);
+    const std::string expected = readFile(f.folder.file("attendu.png"));
+
+    const ToolRun fromInstalled = runTool("render carte.xml p.png", f.folder, "", "", installed);
+    EXPECT_EQ(fromInstalled.status, 0) << fromInstalled.errors;
+    EXPECT_EQ(readFile(f.folder.file("p.png")), expected);
+
+    // A folder of one's own comes first, even when it lacks what the map needs.
+    fs::create_directories(f.folder.file("medias/cases"));
+    fs::copy_file(source + "/land.png", f.folder.file("medias/cases/land.png"));
+    fs::remove(f.folder.file("p.png"));
+    const ToolRun fromOwn = runTool("render carte.xml p.png", f.folder, "", "", installed);
+    EXPECT_EQ(fromOwn.status, 1);
+    EXPECT_NE(fromOwn.errors.find("image introuvable : \"./medias/cases/"), std::string::npos)
+        << fromOwn.errors;
+    EXPECT_FALSE(fs::exists(f.folder.file("p.png")));
+
+    const ToolRun given =
+        runTool("render carte.xml p.png" + imagesOption(), f.folder, "", "", installed);
+    EXPECT_EQ(given.status, 0) << given.errors;
+    EXPECT_EQ(readFile(f.folder.file("p.png")), expected);
 }
 
 // libpng's failures reach the user in French, and libpng prints nothing of its own.

@@ -5,14 +5,14 @@
 #include <sys/wait.h>
 
 ToolRun runTool(const std::string& arguments, const TempFolder& folder,
-                const std::string& outputRedirection, const std::string& before) {
+                const std::string& outputRedirection, const std::string& before,
+                const std::string& program) {
     // Captured beside the folder, so that the folder holds only what the test put there.
     const std::string out = folder.path() + ".stdout", errors = folder.path() + ".stderr";
     const std::string command =
-        "cd " + shellQuoted(folder.path()) + " && " + before + " " + shellQuoted(TOOL_PROGRAM) +
-        " " + arguments + " " +
-        (outputRedirection.empty() ? ">" + shellQuoted(out) : outputRedirection) + " 2>" +
-        shellQuoted(errors);
+        "cd " + shellQuoted(folder.path()) + " && " + before + " " + shellQuoted(program) + " " +
+        arguments + " " + (outputRedirection.empty() ? ">" + shellQuoted(out) : outputRedirection) +
+        " 2>" + shellQuoted(errors);
     const int raw = std::system(command.c_str());
     ToolRun run{WIFEXITED(raw) ? WEXITSTATUS(raw) : -1, readFile(out), readFile(errors)};
     std::filesystem::remove(out);
@@ -20,6 +20,6 @@ ToolRun runTool(const std::string& arguments, const TempFolder& folder,
     return run;
 }
 
-std::string imagesOption() {
-    return " --images " + shellQuoted(std::string(SOURCE_DIR) + "/medias/cases");
+std::string imagesOption(const std::string& folder) {
+    return " --images " + shellQuoted(folder);
 }

@@ -14,9 +14,11 @@ struct ToolRun {
 // Runs vortanel-map with `arguments` (already quoted for the shell, and may end with an input
 // redirection) in `folder`. Its standard output is captured, unless `outputRedirection` (such
 // as ">/dev/full" or ">&-") says where it goes instead; `before` is a shell command run first
-// in the same shell (such as "ulimit -v 400000 &&").
+// in the same shell (such as "ulimit -v 400000 &&"); `program` is vortanel-map of the build
+// tree unless a copy of it is named.
 ToolRun runTool(const std::string& arguments, const TempFolder& folder,
-                const std::string& outputRedirection = "", const std::string& before = "");
+                const std::string& outputRedirection = "", const std::string& before = "",
+                const std::string& program = TOOL_PROGRAM);
 
-// The tile images of the source tree, quoted for the shell.
-std::string imagesOption();
+// The tile images of the source tree, or of `folder`, quoted for the shell.
+std::string imagesOption(const std::string& folder = std::string(SOURCE_DIR) + "/medias/cases");

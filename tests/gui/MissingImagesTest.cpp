@@ -33,21 +33,34 @@ private:
     bool* seen_;
 };
 
-// Runs the test in a working folder of its own, whose medias/cases/ lacks one image; the
-// previous working folder comes back at the end.
-class MissingImages : public testing::TestWithParam<std::string> {
+// Runs the test in a working folder of its own; the previous working folder comes back at the
+// end.
+class InAWorkingFolder : public testing::Test {
 protected:
     TempFolder work;
     fs::path previous = fs::current_path();
 
-    void startWithout(const std::string& image) {
-        const fs::path images = fs::path(work.path()) / "medias" / "cases";
-        fs::create_directories(images);
-        for (const fs::directory_entry& entry : fs::directory_iterator(previous / kMediaFolder))
-            if (entry.path().filename() != image)
-                fs::copy_file(entry.path(), images / entry.path().filename());
-        fs::current_path(work.path());
+    // Opens the main window; its trace is kept in `trace`, and the message about missing
+    // images must be `expected`.
+    void openExpectingMessage(const wxString& expected) {
+        bool seen = false;
+        wxTEST_DIALOG(
+            {
+                {
+                    CaptureStdout capture;
+                    wxGetApp().openMainWindow();
+                    trace = capture.text();
+                }
+                EXPECT_TRUE(waitFor([&] { return seen; })) << "no message about the images";
+                // Whatever the toolkit logged would be shown now, and fail the test as an
+                // unexpected dialog.
+                wxLog::FlushActive();
+                flushEvents();
+            },
+            ExpectMissingImages(expected, &seen));
+        EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "a window other than the editor's is open";
     }
+    std::string trace;
 
     void TearDown() override {
         if (mainFrame* window = wxGetApp().frame) {
@@ -58,6 +71,28 @@ protected:
         fs::current_path(previous);
     }
 };
+
+// The working folder's medias/cases/ lacks one image.
+class MissingImages : public InAWorkingFolder, public testing::WithParamInterface<std::string> {
+protected:
+    void startWithout(const std::string& image) {
+        const fs::path images = fs::path(work.path()) / "medias" / "cases";
+        fs::create_directories(images);
+        for (const fs::directory_entry& entry : fs::directory_iterator(previous / kMediaFolder))
+            if (entry.path().filename() != image)
+                fs::copy_file(entry.path(), images / entry.path().filename());
+        fs::current_path(work.path());
+    }
+};
+
+// Every tile image traced as it is looked for in the working folder, the missing ones too.
+std::string tracedFromTheWorkingFolder() {
+    std::string lines;
+    for (int value = 0; value < 30; ++value)
+        if (!tileFileName(value).empty())
+            lines += "./medias/cases/" + tileFileName(value) + "\n";
+    return lines;
+}
 
 } // namespace
 
@@ -70,30 +105,8 @@ TEST_P(MissingImages, OneFrenchMessageNamesTheMissingFile) {
         "\n\nDossier des images : " + work.path() + "/medias/cases/" +
         wxString::FromUTF8("\n\nLes cases qui les utilisent restent noires ; les entrées de "
                            "la palette et les outils, vides.");
-    bool seen = false;
-    std::string trace;
-    wxTEST_DIALOG(
-        {
-            {
-                CaptureStdout capture;
-                wxGetApp().openMainWindow();
-                trace = capture.text();
-            }
-            EXPECT_TRUE(waitFor([&] { return seen; })) << "no message about the image";
-            // Whatever the toolkit logged would be shown now, and fail the test as an
-            // unexpected dialog.
-            wxLog::FlushActive();
-            flushEvents();
-        },
-        ExpectMissingImages(expected, &seen));
-    EXPECT_EQ(wxTopLevelWindows.size(), 1u) << "a window other than the editor's is open";
-
-    // Every tile image is traced as it is looked for, the missing one too.
-    std::string lines;
-    for (int value = 0; value < 30; ++value)
-        if (!tileFileName(value).empty())
-            lines += "./medias/cases/" + tileFileName(value) + "\n";
-    EXPECT_EQ(trace, lines + "ok\nbrush 5 selected\n");
+    openExpectingMessage(expected);
+    EXPECT_EQ(trace, tracedFromTheWorkingFolder() + "ok\nbrush 5 selected\n");
 
     // A stone cell is black when its image is missing, drawn otherwise.
     Map& map = wxGetApp().frame->map;
@@ -121,3 +134,28 @@ TEST_P(MissingImages, OneFrenchMessageNamesTheMissingFile) {
 
 INSTANTIATE_TEST_SUITE_P(TileOrToolbarImage, MissingImages,
                          testing::Values(tileFileName(kStoneCell), std::string("selection.png")));
+
+// A working folder without images, and a program with no data folder installed beside it (the
+// test program of the build tree): the message names both folders looked in, in order.
+TEST_F(InAWorkingFolder, WithoutImagesAnywhereTheMessageNamesBothFoldersLookedIn) {
+    const fs::path program = fs::read_symlink("/proc/self/exe");
+    const fs::path installed =
+        fs::weakly_canonical(program.parent_path() / "../share/vortanel-editor/medias/cases");
+    if (fs::exists(installed))
+        GTEST_SKIP() << "images are installed beside the test program, in " << installed;
+    fs::current_path(work.path());
+    wxString missing;
+    for (int value = 0; value < 30; ++value)
+        if (!tileFileName(value).empty() && value != kSecondIndestructibleWallCell)
+            missing += "\n    " + wxString::FromUTF8(tileFileName(value));
+    for (const char* toolbarImage : {"pinceau 2.png", "selection.png", "proprietes.png"})
+        missing += wxString("\n    ") + toolbarImage;
+    const wxString expected =
+        wxString::FromUTF8("Ces images manquent ou ne peuvent pas être lues :") + missing +
+        "\n\nDossiers des images : " + wxString::FromUTF8(fs::canonical(work.path()).string()) +
+        "/medias/cases/ (aucune image), puis " + wxString::FromUTF8(installed.string()) + "/" +
+        wxString::FromUTF8("\n\nLes cases qui les utilisent restent noires ; les entrées de "
+                           "la palette et les outils, vides.");
+    openExpectingMessage(expected);
+    EXPECT_EQ(trace, tracedFromTheWorkingFolder() + "ok\nbrush 5 selected\n");
+}

@@ -8,6 +8,7 @@
 #include "SaveNames.h"
 #include "Shell.h"
 #include "SmallFileSystem.h"
+#include "StagingFolder.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
@@ -418,7 +419,10 @@ TEST_F(SaveOnSmallDisk, AFullDiskStopsAnInPlaceSaveBeforeAByteChanges) {
 // the file says so too. A program of its own stands for such a file system.
 TEST_F(SaveOnSmallDisk, WithoutAReservationAWriteThatFailsIsUndone) {
     ASSERT_EQ(::link(path.c_str(), disk.folder.file("lien.xml").c_str()), 0);
-    const std::string command = shellQuoted(SAVE_UNRESERVED_PROGRAM) + " " + shellQuoted(path);
+    // Run by the tester too, from where the tester can reach it.
+    const StagingFolder staged;
+    const std::string command =
+        shellQuoted(staged.program(SAVE_UNRESERVED_PROGRAM)) + " " + shellQuoted(path);
     const auto modified = modificationTimeOf(path);
     EXPECT_EQ(runShell(command).text, describe(SaveResult{ENOSPC}));
     EXPECT_EQ(readFile(path), before);
@@ -535,6 +539,8 @@ TEST(DurableSave, AnInPlaceWriteThatChangedNothingLeavesTheFileAsItWas) {
     if (!folder.found)
         GTEST_SKIP() << folder.whyNot;
     const std::string path = folder.file("niveau.xml");
+    const StagingFolder staged; // the tester runs the program from there
+    const std::string program = staged.program(SAVE_ONCE_PROGRAM);
     // clang-format off
     const struct Case {
         const char* what;
@@ -561,7 +567,7 @@ TEST(DurableSave, AnInPlaceWriteThatChangedNothingLeavesTheFileAsItWas) {
         const ShellOutput saved = runShell(
             kStrace + std::string(" -qq -o /dev/null -u vortanel-tester -e trace=pwrite64 ") +
             "-e inject=pwrite64:error=EIO:when=" + std::to_string(c.failingWrite) + " " +
-            shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) + " --sans-copie 2>/dev/null");
+            shellQuoted(program) + " " + shellQuoted(path) + " --sans-copie 2>/dev/null");
         EXPECT_EQ(saved.text, describe(SaveResult{EIO})) << c.what;
         EXPECT_EQ(stateOf(path), before) << c.what;
         EXPECT_EQ(modificationTimeOf(path), modified) << c.what;

@@ -7,6 +7,7 @@
 #include "SaveChecks.h"
 #include "SaveNames.h"
 #include "Shell.h"
+#include "StagingFolder.h"
 #include "TempFolder.h"
 #include "TestUser.h"
 
@@ -186,6 +187,8 @@ TEST(SaveBackup, TheBackupIsReadableByThoseWhoMayReadTheFileAndNoOneElse) {
         const char* acl;
         std::vector<std::pair<const TestUser*, bool>> readers; // who may read the backup
     };
+    const StagingFolder staged; // the tester runs the program from there
+    const std::string program = staged.program(SAVE_ONCE_PROGRAM);
     // clang-format off
     const Case cases[] = {
         {"root saves, the tester shut out", false, "u:vortanel-tester:---", {{&tester, false}, {&kOutsider, true}}},
@@ -208,8 +211,7 @@ TEST(SaveBackup, TheBackupIsReadableByThoseWhoMayReadTheFileAndNoOneElse) {
         const std::string killed = std::string(kStrace) + " -qq -o /dev/null" +
                                    (c.savedByTester ? " -u vortanel-tester" : "") +
                                    " -e trace=fallocate -e inject=fallocate:signal=KILL:when=1 " +
-                                   shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) +
-                                   " 2>/dev/null";
+                                   shellQuoted(program) + " " + shellQuoted(path) + " 2>/dev/null";
         ASSERT_NE(std::system(killed.c_str()), 0) << c.what << ": not killed";
         const std::string backup = folder.file(saveFileName("secret.xml", SaveFileKind::kBackup));
         ASSERT_EQ(readFile(backup), kOld) << c.what;

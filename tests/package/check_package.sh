@@ -1,10 +1,11 @@
 #!/usr/bin/env bash
 # The Debian package, built from the files git tracks as a clean clone has them: lintian finds
-# nothing at its default level, the desktop entry and the AppStream file pass their
-# validators, the manual pages render without warnings, and the programs extracted from the
-# .deb into a temporary root work there: vortanel-map gives the package's version, checks and
-# draws a map with the installed images, and the editor started as the desktop entry says
-# loads its images.
+# nothing at its default level, and nothing about the manual pages even when pedantic; the
+# desktop entry and the AppStream file pass their validators, the manual pages, English and
+# French, render without warnings, and the programs extracted from the .deb into a temporary
+# root work there: vortanel-map gives the package's version, checks and draws a map with the
+# installed images, and the editor, started from a folder without images as the desktop entry
+# starts it, loads its installed images.
 # Usage: check_package.sh <source folder> <folder for the package>
 set -euo pipefail
 source=$(realpath "$1")
@@ -36,14 +37,22 @@ echo "Depends: $(dpkg-deb -f "$deb" Depends)"
 [ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the changelog's"
 
 echo "== lintian"
-# Runs lintian on $1 and fails on any error or warning.
+# Runs lintian on $1 and fails on any error or warning, or on any tag about the manual pages,
+# pedantic ones included.
 lint() {
   local status=0
-  lintian --fail-on error,warning "$1" >"$work/lintian.txt" 2>&1 || status=$?
+  lintian -I --pedantic --fail-on error,warning "$1" >"$work/lintian.txt" 2>&1 || status=$?
   grep -v "^running with root privileges" "$work/lintian.txt" || true
   [ $status -eq 0 ] || fail "lintian reports errors or warnings for $(basename "$1")"
+  ! grep -E "^[A-Z]: .*(manpage|manual-page|usr/share/man)" "$work/lintian.txt" ||
+    fail "lintian has something to say about the manual pages"
 }
-lint "${deb%.deb}.changes"
+# lintian reads the names in a .changes file as Latin-1: from a folder whose path holds other
+# letters (the clone's), it would not find the packages. It reads copies in a folder of ours.
+mkdir "$work/changes"
+cp "${deb%.deb}.changes" "$folder"/*_"${version}"_*.deb "$folder"/*_"${version}"_*.buildinfo \
+  "$work/changes/"
+lint "$work/changes/$(basename "${deb%.deb}.changes")"
 # The source package too, made from the same files, for what lintian checks in debian/.
 unpacked=$work/source/vortanel-editor-$version
 mkdir -p "$unpacked"
@@ -68,14 +77,17 @@ done
 installed_images=$root/usr/share/vortanel-editor/medias/cases
 diff -r "$source/medias/cases" "$installed_images" || fail "the installed images differ from the source's"
 
-for page in man1/vortanel-map.1 man6/vortanel-editor.6; do
+# English in the default path, French under fr/.
+for page in man1/vortanel-map.1:NAME man6/vortanel-editor.6:NAME fr/man1/vortanel-map.1:NOM \
+  fr/man6/vortanel-editor.6:NOM; do
+  heading=${page#*:} page=${page%:*}
   file=$root/usr/share/man/$page.gz
   LC_ALL=C.UTF-8 MANWIDTH=80 man --warnings -l "$file" >"$work/page.txt" 2>"$work/warnings.txt" ||
     fail "man cannot render $page"
   [ ! -s "$work/warnings.txt" ] || { cat "$work/warnings.txt" >&2; fail "man warns about $page"; }
-  grep -q "^NOM" "$work/page.txt" || fail "$page has no NOM section"
+  grep -q "^$heading" "$work/page.txt" || fail "$page has no $heading section"
   echo "$page: $(wc -l <"$work/page.txt") lines, no warning"
-  cp "$work/page.txt" "$work/$(basename "$page").txt"
+  cp "$work/page.txt" "$work/$(tr / - <<<"$page").txt"
 done
 
 echo "== vortanel-map from the extracted package"
@@ -85,7 +97,9 @@ tool=$root/usr/bin/vortanel-map
 # Every option that the help names, general or per command, is in the manual page.
 help=$("$tool" --help; "$tool" check --help 2>/dev/null || true; "$tool" render --help 2>/dev/null || true)
 for option in $(grep -o -- '--[a-z][a-z-]*' <<<"$help" | sort -u); do
-  grep -q -- "$option" "$work/vortanel-map.1.txt" || fail "the manual page does not name $option"
+  for page in man1-vortanel-map.1 fr-man1-vortanel-map.1; do
+    grep -q -- "$option" "$work/$page.txt" || fail "the manual page $page does not name $option"
+  done
 done
 cd "$work" # no medias/ here: the images must come from the installed folder
 "$tool" check "$source/tests/data/example.xml" >check.txt || { cat check.txt; fail "check"; }
@@ -98,10 +112,11 @@ cmp -s installed.png source.png || fail "the picture differs from one drawn with
 echo "check and render: passed"
 
 echo "== the editor started as its desktop entry says"
+# No working folder of its own: Open and Save as start in the user's home.
+! grep -q "^Path=" "$entry" || fail "the desktop entry sets the working folder: $(grep "^Path=" "$entry")"
 program=$(sed -n 's/^Exec=//p' "$entry")
-start_folder=$(sed -n 's/^Path=//p' "$entry")
-[[ "$program" == /* && "$start_folder" == /* ]] || fail "Exec and Path are not absolute paths"
+[[ "$program" == /* ]] || fail "Exec is not an absolute path"
 HOME=$work "$source/tests/support/on_virtual_display.sh" \
-  "$source/tests/package/start_installed_editor.sh" "$root$start_folder" "$root$program" "$source/medias/cases" ||
-  fail "the installed editor"
+  "$source/tests/package/start_installed_editor.sh" "$root$program" "$installed_images" \
+  "$source/medias/cases" || fail "the installed editor"
 echo "package: passed"

@@ -1,13 +1,13 @@
 #!/usr/bin/env bash
-# Starts the editor in folder $1 as program $2, as its desktop entry does, and checks that it
-# loads its images: every tile image it traces is in that folder, and the palette shows the
-# dirt and the indestructible wall of folder $3 pixel for pixel. Needs an X display.
-# Usage: start_installed_editor.sh <start folder> <editor program> <expected images folder>
+# Starts the installed editor $1 in a folder without images, as a desktop entry without a
+# working folder of its own does, and checks that it finds its images beside itself: every
+# tile image it traces is a file of the installed folder $2, and the palette shows the dirt and
+# the indestructible wall of folder $3 pixel for pixel. Needs an X display.
+# Usage: start_installed_editor.sh <editor program> <installed images folder> <expected images>
 set -euo pipefail
-# The session works in a folder of its own: the paths are made absolute first (links kept,
-# as the desktop entry names them).
-folder=$(realpath -s "$1")
-program=$(realpath -s "$2")
+# The session works in a folder of its own: the paths are made absolute first.
+program=$(realpath -s "$1")
+installed_images=$(realpath "$2")
 expected_images=$(realpath -s "$3")
 source_folder=$(dirname "$0")/../..
 patience=${E2E_PATIENCE:-120} # seconds that any one fact may take to come true
@@ -19,8 +19,12 @@ while_running() {
   "$@"
 }
 
+# The session's folder links the source's images: the editor starts beside it, in a folder
+# with no images at all.
+elsewhere=$work/ailleurs
+mkdir "$elsewhere"
 trace=$work/trace-installed.txt
-(cd "$folder" && exec "$program") >"$trace" 2>"$work/errors-installed.txt" &
+(cd "$elsewhere" && exec "$program") >"$trace" 2>"$work/errors-installed.txt" &
 editor_pid=$!
 frame=$(wait_until "no editor window" while_running visible_window "Vortanel Editor")
 # The palette is built once the first brush is traced.
@@ -28,11 +32,12 @@ wait_until "the editor did not start" while_running traced "brush 5 selected"
 
 traced=0
 while read -r image; do
-  [ -f "$folder/$image" ] || fail "the editor looks for $image, not in $folder"
+  [[ "$image" == "$installed_images/"* ]] || fail "the editor traces $image, not in $installed_images"
+  [ -f "$image" ] || fail "the editor traces $image, which is not there"
   traced=$((traced + 1))
 done < <(grep '\.png$' "$trace")
-[ "$traced" -ge 14 ] || fail "$traced tile images traced, at least 14 expected"
-echo "$traced tile images traced, all in $folder"
+[ "$traced" -eq 19 ] || fail "$traced tile images traced, 19 expected"
+echo "$traced tile images traced, all from $installed_images"
 
 # Without a window manager the client area, 640 x 480, ends at the bottom of the X window. The
 # palette entries are 55 pixels wide, 60 apart, two per row, 5 from the edges.
@@ -56,4 +61,5 @@ palette_loaded() {
   palette_shows land.png 4 && palette_shows indestructible.png 12
 }
 wait_until "the palette does not show the installed images" while_running palette_loaded
+no_visible_window "Images manquantes" || fail "the editor says that images are missing"
 echo "the palette shows the installed images"

@@ -4,6 +4,7 @@
 # unless set) if need be.
 # It makes a working folder, $work, the current folder (with the images' medias/ linked into
 # it; HOME points there too), removed at exit with the editor and $helper_pid, if set, ended.
+# One X client stays connected for the whole session (see keep_display_up).
 # Waits are for facts (a window mapped and viewable with an exact title, the keyboard given,
 # a trace line, a menu shown or gone), never for a set time, and each fails the script with
 # what it waited for after $patience seconds.
@@ -12,6 +13,7 @@ patience=${patience:-60}
 work=$(mktemp -d)
 editor_pid= # what start_editor started: the editor, or a program that runs it
 helper_pid= # another process of the script's own, ended with the session
+keeper_pid= # the client that keeps the display up
 trace=      # the editor's standard output
 # Each step may fail (nothing left to end): under "set -e" a failure would stop the others.
 end_session() {
@@ -21,6 +23,9 @@ end_session() {
   fi
   if [ -n "$helper_pid" ]; then
     kill "$helper_pid" 2>/dev/null || true
+  fi
+  if [ -n "$keeper_pid" ]; then
+    kill "$keeper_pid" 2>/dev/null || true
   fi
   rm -rf "$work"
 }
@@ -34,7 +39,7 @@ ln -s "$source_folder/medias" medias
 fail() {
   echo "FAIL ($(basename "$0")): $*" >&2
   [ -n "${FAILURE_SHOT:-}" ] && import -window root "$FAILURE_SHOT" 2>/dev/null
-  [ -n "$trace" ] && [ -f "$trace" ] && { echo "-- last trace lines:" >&2; tail -5 "$trace" >&2; }
+  [ -n "$trace" ] && [ -f "$trace" ] && { echo "-- last trace lines:" >&2; tail -n 5 "$trace" >&2; }
   if [ -n "$editor_pid" ]; then
     if kill -0 "$editor_pid" 2>/dev/null; then
       echo "-- the editor is still running" >&2
@@ -49,8 +54,10 @@ fail() {
     else
       echo "-- the editor has ended" >&2
     fi
+    # "tail -n": the old form "tail -20" refuses several files, and the error output of a
+    # second run would never be shown.
     echo "-- last lines of its error output:" >&2
-    tail -20 "$work"/errors-*.txt >&2 2>/dev/null
+    tail -n 20 "$work"/errors-*.txt >&2 2>/dev/null || true
   fi
   exit 1
 }
@@ -63,6 +70,23 @@ wait_until() {
     sleep 0.05
   done
 }
+
+# An X server resets when its last client leaves, unless started with -noreset: between two
+# runs of the editor every xdotool call is the last client, and an editor that connects during
+# a reset cannot open the display (it ends at once with status 255). A client that stays
+# connected for the whole session keeps the server up, whatever options it was started with.
+# It says once that it is connected (a line about the property it watches), then waits.
+keep_display_up() {
+  xprop -root -spy VORTANEL_SESSION >"$work/keeper.txt" 2>&1 &
+  keeper_pid=$!
+  wait_until "the X server does not answer" keeper_connected
+}
+keeper_connected() {
+  grep -q "^VORTANEL_SESSION" "$work/keeper.txt" && return 0
+  kill -0 "$keeper_pid" 2>/dev/null || fail "no X display: $(cat "$work/keeper.txt")"
+  return 1
+}
+keep_display_up
 
 # The value VALUE of the line "constexpr int $2 = VALUE;" in the source file $1 (a path in the
 # source folder): numbers that the program and these scripts share.
