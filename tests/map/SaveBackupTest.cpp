@@ -251,12 +251,14 @@ TEST(SaveBackup, AGroupMembersBackupIsReadableByTheMapsOwner) {
     ASSERT_TRUE(mayRead(member, path));
     ASSERT_FALSE(mayRead(kOutsider, path));
 
+    const StagingFolder staged; // the member runs the program from there
+    const std::string program = staged.program(SAVE_ONCE_PROGRAM);
     const ChildOutcome killed = runInChild(
         [&] {
             return std::to_string(std::system(
                 (std::string(kStrace) +
                  " -qq -o /dev/null -e trace=fallocate -e inject=fallocate:signal=KILL:when=1 " +
-                 shellQuoted(SAVE_ONCE_PROGRAM) + " " + shellQuoted(path) + " 2>/dev/null")
+                 shellQuoted(program) + " " + shellQuoted(path) + " 2>/dev/null")
                     .c_str()));
         },
         std::chrono::seconds(30), &member);
