@@ -33,7 +33,7 @@ wxBEGIN_EVENT_TABLE(mainFrame, wxFrame)
     EVT_CLOSE(mainFrame::onClose)
 wxEND_EVENT_TABLE()
 
-mainFrame::mainFrame() : mapEditor(&viewOffset), missingImages(mapEditor.missingTiles) {
+mainFrame::mainFrame() : mapEditor(&viewOffset), missingImages(mapEditor.tileSet.missing) {
     std::srand(0);
     std::cout << "ok" << std::endl;
     Create(nullptr, kFrameId, "Vortanel Editor", wxDefaultPosition, wxDefaultSize,
@@ -111,7 +111,7 @@ void mainFrame::buildToolBar() {
 
 wxBitmap mainFrame::loadImage(const std::string& fileName, wxBitmapType type) {
     wxLogNull quiet;
-    wxBitmap bitmap(fromFilePath(mapEditor.imageFolder.path + fileName), type);
+    wxBitmap bitmap(fromFilePath(mapEditor.tileSet.folder.path + fileName), type);
     if (!bitmap.IsOk() &&
         std::find(missingImages.begin(), missingImages.end(), fileName) == missingImages.end())
         missingImages.push_back(fileName);
@@ -126,7 +126,7 @@ void mainFrame::reportMissingImages() {
         list += "\n    " + fromFilePath(name);
     // Every folder looked in: the working directory's first, which held no image when the
     // installed one was looked in too.
-    const std::vector<std::string>& searched = mapEditor.imageFolder.searched;
+    const std::vector<std::string>& searched = mapEditor.tileSet.folder.searched;
     wxString folders =
         searched.size() == 1
             ? fr("Dossier des images : ") + fromFilePath(searched[0])

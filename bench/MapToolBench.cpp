@@ -12,6 +12,7 @@
 #include "TempFolder.h"
 #include "TestMaps.h"
 #include "TileImages.h"
+#include "TileSet.h"
 
 #include <algorithm>
 #include <fcntl.h>
@@ -155,10 +156,9 @@ int main(int argc, char** argv) {
         return 1;
     {
         CaptureStdout quiet; // loading the images writes trace lines
-        ViewOffset offset;
-        MapEditor editor(&offset, kImages);
+        const TileSet tiles(ImageFolder{kImages, {kImages}}, false);
         forPicture.load(renderFile);
-        MapPicture picture(editor, forPicture, 8);
+        MapPicture picture(tiles, forPicture, 8);
         picture.draw([](const uint8_t* rgb) { pictureRows.emplace_back(rgb, rgb + 2416 * 3); });
     }
 

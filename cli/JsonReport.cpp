@@ -4,7 +4,7 @@
 // are joined here, because a report may hold a million findings and building an object for
 // each would cost several times the check itself.
 #include "PrintableText.h"
-#include "ReportPrinter.h"
+#include "ReportFormats.h"
 #include "ToolInfo.h"
 
 #include <array>

@@ -1,9 +1,9 @@
 #include "RenderCommand.h"
 
+#include "CellPainter.h"
 #include "FileBytes.h"
-#include "FileReading.h"
+#include "FileFailureReasons.h"
 #include "Map.h"
-#include "MapFileErrors.h"
 #include "MapFileReader.h"
 #include "MapLoadError.h"
 #include "MapPicture.h"
@@ -27,16 +27,16 @@ namespace {
 
 // The first image that the map needs (its cells' and its frame's) and the folder does not
 // give, or "" when none is missing. Images of values the map does not hold are not needed.
-std::string missingImage(const MapEditor& editor, const Map& map) {
+std::string missingImage(const TileSet& tiles, const Map& map) {
     std::array<bool, kCellValueCount> used{};
-    used[MapEditor::kFrameCell] = true;
+    used[kFrameCell] = true;
     for (const Map::Column& column : map.cells)
         for (int32_t value : column)
             if (value >= 0 && value < kCellValueCount)
                 used[value] = true;
     // The empty cell is drawn black, without its image.
     for (int value = kEmptyCell + 1; value < kCellValueCount; ++value)
-        if (used[value] && !tileFileName(value).empty() && editor.tiles[value] == nullptr)
+        if (used[value] && !tileFileName(value).empty() && tiles.images[value] == nullptr)
             return tileFileName(value);
     return "";
 }
@@ -44,20 +44,13 @@ std::string missingImage(const MapEditor& editor, const Map& map) {
 // Why a tile image that the map needs could not be loaded, naming it.
 std::string imageProblem(const std::string& path) {
     const std::string unreadable = "image illisible : \"" + printableName(path) + "\"";
-    FileReadResult problem;
-    problem.problem = ReadProblem::kCannotOpen;
     struct stat info;
     if (::stat(path.c_str(), &info) != 0 && errno == ENOENT)
         return "image introuvable : \"" + printableName(path) + "\"";
-    if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0) {
-        problem.error = errno;
-        return unreadable + " (" + fileReadCause(problem) + ")";
-    }
-    if (!S_ISREG(info.st_mode)) {
-        problem.problem = ReadProblem::kNotRegular;
-        problem.type = info.st_mode & S_IFMT;
-        return unreadable + " (" + fileReadCause(problem) + ")";
-    }
+    if (::stat(path.c_str(), &info) != 0 || ::access(path.c_str(), R_OK) != 0)
+        return unreadable + " (" + fileOpenCause(errno) + ")";
+    if (!S_ISREG(info.st_mode))
+        return unreadable + " (" + notRegularFileCause(info.st_mode & S_IFMT) + ")";
     // SDL_image does not say why: a damaged file and an image too large for memory look alike.
     return unreadable + " ne se charge pas comme image PNG (fichier abîmé ou tronqué, ou image "
                         "trop grande)";
@@ -110,7 +103,7 @@ int cellSizeFor(const RenderRequest& request, const Map& map, std::ostream& erro
     return request.cellSize;
 }
 
-int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
+int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& errors) {
     const int cellSize = cellSizeFor(request, map, errors);
     if (cellSize == 0)
         return 1;
@@ -118,21 +111,20 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
     std::string folder = request.imageFolder.empty() ? findImageFolder().path : request.imageFolder;
     if (folder.back() != '/')
         folder += '/';
-    ViewOffset offset;
-    std::unique_ptr<MapEditor> editor;
+    std::unique_ptr<TileSet> tiles;
     {
         // SDL_image's PNG loader leaves libpng's own handlers, which print English on standard
         // error for a damaged image: the image is named below, in French.
         const QuietStandardError quiet;
-        editor = std::make_unique<MapEditor>(&offset, folder);
+        tiles = std::make_unique<TileSet>(ImageFolder{folder, {folder}}, false);
     }
-    const std::string missing = missingImage(*editor, map);
+    const std::string missing = missingImage(*tiles, map);
     if (!missing.empty()) {
         errors << kToolName << ": " << imageProblem(folder + missing) << '\n';
         return 1;
     }
 
-    MapPicture picture(*editor, map, cellSize);
+    MapPicture picture(*tiles, map, cellSize);
     PngEncoder png;
     bool encoded = png.start(uint32_t(picture.width()), uint32_t(picture.height()));
     const bool drawn = picture.draw([&](const uint8_t* rgb) {
@@ -164,14 +156,10 @@ int drawAndWrite(const RenderRequest& request, Map& map, std::ostream& errors) {
     const SaveResult written = writeFileAtomically(request.pictureFile, png.bytes, options);
     if (!written) {
         errors << kToolName << ": impossible d'écrire \"" << printableName(request.pictureFile)
-               << "\" : " << saveFailureReason(written);
-        // As the editor's saves say it: the folder, when it is the cause; where the old
-        // content is kept, when the file was left incomplete.
-        if (written.failure == SaveFailure::kFolderNotWritable)
-            errors << " (\"" << printableName(written.place) << "\")";
-        if (written.failure == SaveFailure::kLeftIncomplete && !written.place.empty())
-            errors << " ; l'ancien contenu est gardé dans \"" << printableName(written.place)
-                   << "\"";
+               << "\" : " << saveFailureCause(written, printableName);
+        const std::string kept = keptOldContent(written);
+        if (!kept.empty())
+            errors << " ; l'ancien contenu est gardé dans \"" << printableName(kept) << "\"";
         errors << '\n';
         return 2;
     }

@@ -1,6 +1,6 @@
 #include "RenderTarget.h"
 
-#include "MapFileErrors.h"
+#include "FileFailureReasons.h"
 #include "PrintableText.h"
 
 #include <cerrno>

@@ -1,13 +1,9 @@
 #include "ReportPrinter.h"
-
+#include "ReportFormats.h"
 #include "TextHelpers.h"
 
 #include <charconv>
 #include <string>
-
-std::unique_ptr<ReportPrinter> makeTextPrinter(std::ostream& out, bool englishSeverities);
-std::unique_ptr<ReportPrinter> makeJsonPrinter(std::ostream& out);
-std::unique_ptr<ReportPrinter> makeSarifPrinter(std::ostream& out);
 
 FindingCounts CheckedFile::omitted() const {
     FindingCounts left = report.counts;

@@ -2,7 +2,7 @@
 // results are written file by file; the tool's description, with the rules the results name,
 // follows them (member order does not matter in JSON), once every rule met is known.
 #include "PrintableText.h"
-#include "ReportPrinter.h"
+#include "ReportFormats.h"
 #include "TextHelpers.h"
 #include "ToolInfo.h"
 

@@ -1,6 +1,6 @@
 #include "StandardStreams.h"
 
-#include "MapFileErrors.h"
+#include "FileFailureReasons.h"
 #include "PosixFile.h"
 
 #include <algorithm>

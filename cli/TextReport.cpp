@@ -1,6 +1,6 @@
 // The compiler-like report: one line a finding, a line for the findings left out, a count.
 #include "PrintableText.h"
-#include "ReportPrinter.h"
+#include "ReportFormats.h"
 #include "TextHelpers.h"
 #include "ToolInfo.h"
 

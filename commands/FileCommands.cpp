@@ -1,6 +1,7 @@
 // Open, Save and Save as, with the overwrite question.
 #include "FileCommands.h"
 #include "BusyCursor.h"
+#include "FileFailureReasons.h"
 #include "InterruptedSave.h"
 #include "MapFileErrors.h"
 #include "MapLoadError.h"
@@ -37,23 +38,20 @@ bool fileExists(const std::string& path) {
 
 namespace {
 
-// The failure's own reason, and the folder or the backup that caused it.
-wxString causeOf(const SaveResult& result, const wxString& beforePlace,
-                 const wxString& afterPlace) {
-    wxString cause = fr(saveFailureReason(result).c_str());
-    const SaveFailure failure =
-        result.failure == SaveFailure::kNoBackup ? result.backupFailure : result.failure;
-    if (failure == SaveFailure::kFolderNotWritable || failure == SaveFailure::kFolderKeepsNames ||
-        failure == SaveFailure::kBackupNameTaken)
-        cause += beforePlace + fromFilePath(result.place) + afterPlace;
-    return cause;
+// A path shown in a message box, in UTF-8 as the shared failure sentence is made.
+std::string shownPath(const std::string& path) {
+    return std::string(fromFilePath(path).utf8_str());
+}
+
+wxString causeOf(const SaveResult& result, PlaceStyle style) {
+    return wxString::FromUTF8(saveFailureCause(result, shownPath, style));
 }
 
 } // namespace
 
 wxString noBackupQuestion(const std::string& path, const SaveResult& result) {
     return fr("Impossible de faire une copie de sécurité de \"") + fromFilePath(path) + "\" (" +
-           causeOf(result, " : \"", "\"") +
+           causeOf(result, PlaceStyle::kAfterColon) +
            fr("). Si l'enregistrement est interrompu, la carte sera perdue. Enregistrer quand "
               "même ?");
 }
@@ -70,14 +68,15 @@ wxString interruptedSaveQuestion(const std::string& path, const std::string& bac
 
 wxString saveFailureMessage(const std::string& path, const SaveResult& result) {
     // The folder is named when it is the cause: the path shown first is the file's.
-    const wxString cause = causeOf(result, " (\"", "\")");
+    const wxString cause = causeOf(result, PlaceStyle::kInParentheses);
     const bool incomplete = result.failure == SaveFailure::kLeftIncomplete;
     wxString message = fr("Impossible d'enregistrer la carte dans \"") + fromFilePath(path) +
                        (incomplete ? fr("\" : le fichier est incomplet.")
                                    : fr("\" : le fichier n'a pas été modifié.")) +
                        fr("\nCause : ") + cause + ".";
-    if (incomplete && !result.place.empty())
-        message += fr("\nL'ancien contenu est gardé dans \"") + fromFilePath(result.place) + "\".";
+    const std::string kept = keptOldContent(result);
+    if (!kept.empty())
+        message += fr("\nL'ancien contenu est gardé dans \"") + fromFilePath(kept) + "\".";
     return message;
 }
 

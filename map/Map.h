@@ -1,7 +1,7 @@
 // One level of the game in memory: the grid of cell values and the level's settings.
 #pragma once
 
-#include "FileBytes.h"
+#include "SaveResult.h"
 
 #include <cstdint>
 #include <string>
@@ -45,8 +45,8 @@ public:
     void loadBytes(std::string bytes, const std::string& fileName,
                    MapFileObserver* observer = nullptr);
 
-    // Writes the map file through writeFileAtomically (FileBytes.h): durably, keeping what its
-    // owner set on the file; on failure the result says why, and the file is as it was. The
+    // Writes the map file through writeFileAtomically (files/FileBytes.h): durably, keeping what
+    // its owner set on the file; on failure the result says why, and the file is as it was. The
     // text is made only once the target has been checked.
     SaveResult save(const std::string& fileName, const SaveOptions& options = {}) const;
 

@@ -4,7 +4,6 @@
 #include <sys/stat.h>
 #include <tinyxml.h>
 
-#include "FileReading.h"
 #include "MapFileReader.h"
 #include "MapLimits.h"
 #include "TextHelpers.h"
@@ -26,58 +25,6 @@ std::string mapTooLargeMessage(const std::string& fileName) {
 
 std::string impossibleSizeMessage(const std::string& fileName) {
     return "taille de carte impossible dans \"" + fileName + "\"";
-}
-
-namespace {
-std::string systemErrorCause(int error) {
-    return "erreur système " + std::to_string(error);
-}
-} // namespace
-
-std::string fileReadCause(const FileReadResult& result) {
-    switch (result.problem) {
-    case ReadProblem::kNone:
-        break;
-    case ReadProblem::kCannotOpen:
-        switch (result.error) {
-        case ENOENT:
-            return result.danglingLink ? "le lien symbolique ne mène à aucun fichier"
-                                       : "le fichier n'existe pas";
-        case EACCES:
-        case EPERM:
-            return "permission refusée";
-        case ENOTDIR:
-            return "un élément du chemin n'est pas un dossier";
-        case ELOOP:
-            return "trop de liens symboliques (une boucle ?)";
-        case ENAMETOOLONG:
-            return "nom de fichier trop long";
-        default:
-            return systemErrorCause(result.error);
-        }
-    case ReadProblem::kNotRegular:
-        switch (result.type) {
-        case S_IFDIR:
-            return "ce n'est pas un fichier ordinaire mais un dossier";
-        case S_IFIFO:
-            return "ce n'est pas un fichier ordinaire mais un tube nommé";
-        case S_IFCHR:
-        case S_IFBLK:
-            return "ce n'est pas un fichier ordinaire mais un périphérique";
-        case S_IFSOCK:
-            return "ce n'est pas un fichier ordinaire mais une socket";
-        default:
-            return "ce n'est pas un fichier ordinaire";
-        }
-    case ReadProblem::kTooLarge:
-        if (result.size == 0) // a stream, read only up to the cap
-            return "fichier trop gros (plus de " + std::to_string(kMaxMapFileBytes >> 20) + " Mio)";
-        return "fichier trop gros (" + std::to_string(result.size) + " octets, " +
-               std::to_string(kMaxMapFileBytes >> 20) + " Mio au plus)";
-    case ReadProblem::kCannotRead:
-        return "erreur de lecture (" + systemErrorCause(result.error) + ")";
-    }
-    return systemErrorCause(result.error);
 }
 
 std::string interruptedSaveCause() {
@@ -171,67 +118,4 @@ std::string negativeSideCause(const char* side, const std::string& written) {
 
 std::string outOfMemoryCause() {
     return "mémoire insuffisante";
-}
-
-std::string saveFailureReason(int error) {
-    switch (error) {
-    case ENOSPC:
-    case EDQUOT:
-        return "le disque est plein";
-    case EACCES:
-    case EPERM:
-        return "permission refusée";
-    case EROFS:
-        return "le système de fichiers est en lecture seule";
-    case ENOENT:
-        return "le dossier n'existe pas";
-    case ENOTDIR:
-        return "un élément du chemin n'est pas un dossier";
-    case ENAMETOOLONG:
-        return "nom de fichier trop long";
-    case EISDIR:
-        return "la cible est un dossier";
-    case ELOOP:
-        return "le lien symbolique ne mène à aucun fichier";
-    case EBUSY:
-    case ETXTBSY:
-        return "le fichier est occupé";
-    case EFBIG:
-        return "le fichier dépasserait la taille permise";
-    case EIO:
-        return "erreur d'entrée-sortie du disque";
-    case EMFILE:
-    case ENFILE:
-        return "trop de fichiers ouverts";
-    default:
-        return systemErrorCause(error);
-    }
-}
-
-std::string saveFailureReason(const SaveResult& result) {
-    switch (result.failure) {
-    case SaveFailure::kNoBackup:
-        return saveFailureReason({result.error, result.backupFailure, result.place});
-    case SaveFailure::kReservedName:
-        return "ce nom est réservé aux copies de sécurité et aux fichiers de travail de "
-               "l'éditeur";
-    case SaveFailure::kBackupNameTaken:
-        return "le nom de la copie est déjà pris";
-    case SaveFailure::kFileUnreadable:
-        return "le fichier ne peut pas être lu";
-    case SaveFailure::kNotRegularFile:
-        return "la cible n'est pas un fichier ordinaire";
-    case SaveFailure::kLinkToNothing:
-        return "le lien symbolique ne mène à aucun fichier";
-    case SaveFailure::kFolderNotWritable:
-        return "le dossier n'est pas accessible en écriture";
-    case SaveFailure::kEmptyPath:
-        return "le chemin est vide";
-    case SaveFailure::kFolderKeepsNames:
-        return "le dossier interdit de renommer et de supprimer";
-    case SaveFailure::kSystemError:
-    case SaveFailure::kLeftIncomplete:
-        break;
-    }
-    return saveFailureReason(result.error);
 }

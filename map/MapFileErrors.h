@@ -1,8 +1,6 @@
 // The French messages that Map::load raises, each naming the file between double quotes.
 #pragma once
 
-#include "FileBytes.h"
-
 #include <string>
 
 std::string cannotOpenMessage(const std::string& fileName);
@@ -10,10 +8,9 @@ std::string noMapElementMessage(const std::string& fileName);
 std::string mapTooLargeMessage(const std::string& fileName);
 std::string impossibleSizeMessage(const std::string& fileName);
 
-// Causes of a failed load, in French (UTF-8), without the file name. `side` is "largeur" or
-// "hauteur"; `written` a number as the file writes it.
-struct FileReadResult;
-std::string fileReadCause(const FileReadResult& result);
+// Causes of a failed load, in French (UTF-8), without the file name (a file that cannot be
+// read says it as FileFailureReasons.h does). `side` is "largeur" or "hauteur"; `written` a
+// number as the file writes it.
 std::string emptyFileCause();
 std::string invalidXmlCause(long line, long column, const std::string& description);
 // What TinyXML's error number means (TinyXML's own text is English).
@@ -32,16 +29,6 @@ std::string parseStopDescription(bool inDoctypeSubset);
 std::string sideTooLargeCause(const char* side, const std::string& written);
 std::string negativeSideCause(const char* side, const std::string& written);
 std::string outOfMemoryCause();
-
-// Why a save failed, in French (UTF-8), from the errno that SaveResult holds: never the
-// system's own text, which follows its locale.
-std::string saveFailureReason(int error);
-// The same from the whole result, which also tells a target that is not a regular file, a
-// link that leads nowhere, a folder that takes no new files and one where nothing may be
-// renamed or removed, a name kept for the saves' own files; for kNoBackup, why no backup
-// could be made. The folder's name or the backup's, in `result.place`, is not part of the
-// text: the caller shows it in the file names' encoding.
-std::string saveFailureReason(const SaveResult& result);
 
 // Why a map file is refused when its first byte is NUL: a save in place did not end.
 std::string interruptedSaveCause();

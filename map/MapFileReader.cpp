@@ -1,6 +1,7 @@
 // Map::load and the parse of the Data text.
 #include "MapFileReader.h"
 #include "CellCodes.h"
+#include "FileFailureReasons.h"
 #include "FilePlaces.h"
 #include "FileReading.h"
 #include "Map.h"
@@ -319,7 +320,8 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
                 : read.problem == ReadProblem::kNotRegular ? LoadFailure::kNotRegularFile
                 : read.problem == ReadProblem::kTooLarge   ? LoadFailure::kFileTooLarge
                                                            : LoadFailure::kSystemError;
-            throw loadError(failure, cannotOpenMessage(fileName), fileReadCause(read));
+            throw loadError(failure, cannotOpenMessage(fileName),
+                            fileReadCause(read, kMaxMapFileBytes));
         }
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);
@@ -340,7 +342,7 @@ void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObser
             FileReadResult tooLarge;
             tooLarge.problem = ReadProblem::kTooLarge;
             throw loadError(LoadFailure::kFileTooLarge, cannotOpenMessage(fileName),
-                            fileReadCause(tooLarge));
+                            fileReadCause(tooLarge, kMaxMapFileBytes));
         }
         const bool endsAtNul = normalizeXmlText(bytes);
         // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "CellCodes.h"
-#include "TileImages.h"
+#include "CellPainter.h"
+#include "TileSet.h"
 #include "ViewOffset.h"
 
 #include <SDL.h>
@@ -14,24 +15,17 @@
 
 class Map;
 
-// The value drawn at `column`, `row` (-1 to the map's width or height): the frame around the
-// map, else the map's cell.
-int32_t drawnCellValue(const Map& map, int32_t column, int32_t row);
-
 class MapEditor {
 public:
     static constexpr int32_t kBrushTool = 0;
     static constexpr int32_t kSelectionTool = 1;
-    // The frame around the map is drawn with the first indestructible wall.
-    static constexpr int32_t kFrameCell = kFirstIndestructibleWallCell;
 
-    std::array<SDL_Surface*, kCellValueCount> tiles{}; // owned; null where there is no image
-    // File names of the tile images that could not be loaded, each once: their cells are black.
-    std::vector<std::string> missingTiles;
-    // Where the images were loaded from (the toolbar's and the palette's come from there too).
-    ImageFolder imageFolder;
-    Map* map = nullptr;     // not owned
-    ViewOffset* viewOffset; // not owned
+    // The tile images, loaded at construction, with the folder they come from and those that
+    // could not be loaded.
+    TileSet tileSet;
+    std::array<SDL_Surface*, kCellValueCount>& tiles = tileSet.images; // null where none
+    Map* map = nullptr;                                                // not owned
+    ViewOffset* viewOffset;                                            // not owned
     int16_t lastMouseX = -1;
     int16_t lastMouseY = -1;
     int32_t tool = kBrushTool;
@@ -42,7 +36,6 @@ public:
     explicit MapEditor(ViewOffset* viewOffset);
     // The same with the images of another folder (ending with '/'), without trace lines.
     MapEditor(ViewOffset* viewOffset, const std::string& imageFolder);
-    ~MapEditor();
     MapEditor(const MapEditor&) = delete;
     MapEditor& operator=(const MapEditor&) = delete;
 
@@ -52,9 +45,6 @@ public:
     // Draws the visible part of the map, with its frame, into `target` (locked by the caller
     // if SDL requires it); width and height are the panel's size in pixels.
     void render(SDL_Surface* target, int32_t width, int32_t height);
-    // How a cell holding `value` looks, drawn into `cell`, a kTileSize square in any format:
-    // its tile on black; black alone for the empty cell and values without an image.
-    void drawValueOnBlack(int32_t value, SDL_Surface* cell) const;
     // The same, for a target that holds the last frame rendered by this call: renders only
     // when something the picture depends on changed (the visible cells, the view offset, the
     // map's size, the target), and tells whether it did. Nothing is allocated once the
@@ -70,14 +60,7 @@ public:
     void applyMouse(const int16_t* position, bool left, bool right);
 
 private:
-    // Each tile already blitted onto black in the last target's pixel format: since cells do
-    // not overlap, copying these blocks gives the pixels that blitting one by one would.
-    struct TileBlocks {
-        bool prepared = false;
-        bool usable = false;
-        SDL_PixelFormat format{};
-        std::array<std::vector<uint8_t>, kCellValueCount> pixels;
-    } blocks;
+    CellPainter painter{tileSet};
 
     // What the last frame of renderIfChanged was drawn from.
     struct FrameInputs {
@@ -91,14 +74,4 @@ private:
     };
     FrameInputs renderedFrame, nextFrame;
     bool frameRendered = false;
-
-    // Columns and rows to draw: the cells under the view and one more on each side, kept to
-    // the map and its frame (-1 to the map's width or height).
-    struct CellRange {
-        int32_t firstColumn, endColumn, firstRow, endRow;
-    };
-    CellRange cellsToDraw(int32_t width, int32_t height) const;
-    void loadTiles(const std::string& folder, bool traced);
-    bool prepareBlocks(const SDL_Surface* target);
-    void drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y);
 };

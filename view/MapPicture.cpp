@@ -1,6 +1,7 @@
 #include "MapPicture.h"
 
 #include "CellCodes.h"
+#include "CellPainter.h"
 #include "Map.h"
 #include "TileImages.h"
 #include "ViewSurface.h"
@@ -66,8 +67,8 @@ std::vector<uint8_t> areaAverage(const std::vector<uint8_t>& source, int side, i
     return result;
 }
 
-MapPicture::MapPicture(MapEditor& pictureEditor, Map& pictureMap, int size)
-    : editor(pictureEditor), map(pictureMap), cellSize(size) {
+MapPicture::MapPicture(const TileSet& pictureTiles, const Map& pictureMap, int size)
+    : tiles(pictureTiles), map(pictureMap), cellSize(size) {
     if (cellSize >= kTileSize)
         return;
     // Each tile on black, as the editor draws it, then scaled once.
@@ -76,7 +77,7 @@ MapPicture::MapPicture(MapEditor& pictureEditor, Map& pictureMap, int size)
     for (int value = 0; value < kCellValueCount; ++value) {
         std::vector<uint8_t> tile(size_t(kTileSize) * kTileSize * 3, 0);
         if (cell != nullptr) {
-            editor.drawValueOnBlack(value, cell.get());
+            tiles.drawValueOnBlack(value, cell.get());
             for (int y = 0; y < kTileSize; ++y)
                 rgbRow(cell.get(), y, &tile[size_t(y) * kTileSize * 3]);
         }
@@ -85,29 +86,24 @@ MapPicture::MapPicture(MapEditor& pictureEditor, Map& pictureMap, int size)
 }
 
 bool MapPicture::draw(const std::function<void(const uint8_t* rgb)>& row) const {
-    return cellSize >= kTileSize ? drawWithEditor(row) : drawScaled(row);
+    return cellSize >= kTileSize ? drawWholeTiles(row) : drawScaled(row);
 }
 
-bool MapPicture::drawWithEditor(const std::function<void(const uint8_t* rgb)>& row) const {
-    // One band of cells at a time through the editor's renderer, its view moved down the map
-    // from the frame's top-left corner.
+bool MapPicture::drawWholeTiles(const std::function<void(const uint8_t* rgb)>& row) const {
+    // One band of cells at a time through the view's painter, moved down the map from the
+    // frame's top-left corner.
     UniqueSurface band(createViewSurface(int(width()), kTileSize));
     if (band == nullptr)
         return false;
     std::vector<uint8_t> rgb(size_t(width()) * 3);
-    Map* const previousMap = editor.map;
-    const ViewOffset previousOffset = *editor.viewOffset;
-    editor.map = &map;
+    CellPainter painter(tiles);
     for (int64_t top = 0; top < height(); top += kTileSize) {
-        *editor.viewOffset = {-kTileSize, int32_t(top - kTileSize)};
-        editor.render(band.get(), band->w, band->h);
+        painter.paint(&map, {-kTileSize, int32_t(top - kTileSize)}, band.get(), band->w, band->h);
         for (int y = 0; y < kTileSize; ++y) {
             rgbRow(band.get(), y, rgb.data());
             row(rgb.data());
         }
     }
-    editor.map = previousMap;
-    *editor.viewOffset = previousOffset;
     return true;
 }
 

@@ -3,7 +3,7 @@
 #pragma once
 
 #include "Map.h"
-#include "MapEditor.h"
+#include "TileSet.h"
 
 #include <cstdint>
 #include <functional>
@@ -11,9 +11,9 @@
 
 class MapPicture {
 public:
-    // Cells of `map` drawn with `editor`'s tiles, `cellSize` pixels a side (1 to 48). The
-    // editor is pointed at the map, and its view offset moved, while the picture is drawn.
-    MapPicture(MapEditor& editor, Map& map, int cellSize);
+    // Cells of `map` drawn with `tiles`, `cellSize` pixels a side (1 to 48). Both must outlive
+    // the picture.
+    MapPicture(const TileSet& tiles, const Map& map, int cellSize);
 
     int64_t width() const { return (int64_t(map.width) + 2) * cellSize; }
     int64_t height() const { return (int64_t(map.height) + 2) * cellSize; }
@@ -24,13 +24,13 @@ public:
     bool draw(const std::function<void(const uint8_t* rgb)>& row) const;
 
 private:
-    MapEditor& editor;
-    Map& map;
+    const TileSet& tiles;
+    const Map& map;
     int cellSize;
     // Below 48: each cell value's tile on black, scaled down, three bytes a pixel.
     std::vector<std::vector<uint8_t>> scaledTiles;
 
-    bool drawWithEditor(const std::function<void(const uint8_t* rgb)>& row) const;
+    bool drawWholeTiles(const std::function<void(const uint8_t* rgb)>& row) const;
     bool drawScaled(const std::function<void(const uint8_t* rgb)>& row) const;
 };
 

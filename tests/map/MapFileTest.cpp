@@ -1,6 +1,5 @@
 #include "CellCodes.h"
 #include "Map.h"
-#include "MapFileCheck.h"
 #include "MapFileErrors.h"
 #include "MapFileTexts.h"
 #include "MapFileWriter.h"
@@ -285,30 +284,6 @@ TEST(MapFile, FailedSavesChangeNothingAndSaySo) {
         entries.insert(entry.path().filename());
     entries.erase("locked");
     EXPECT_EQ(entries, (std::set<std::string>{"carte.xml", "plain"}));
-}
-
-TEST(MapFile, SaveFailuresAreToldInFrench) {
-    const std::pair<int, const char*> reasons[] = {
-        {ENOSPC, "le disque est plein"},
-        {EDQUOT, "le disque est plein"},
-        {EACCES, "permission refusée"},
-        {EPERM, "permission refusée"},
-        {EROFS, "le système de fichiers est en lecture seule"},
-        {ENOENT, "le dossier n'existe pas"},
-        {ENOTDIR, "un élément du chemin n'est pas un dossier"},
-        {ENAMETOOLONG, "nom de fichier trop long"},
-        {EISDIR, "la cible est un dossier"},
-        {ELOOP, "le lien symbolique ne mène à aucun fichier"},
-        {EBUSY, "le fichier est occupé"},
-        {ETXTBSY, "le fichier est occupé"},
-        {EIO, "erreur d'entrée-sortie du disque"},
-        {EFBIG, "le fichier dépasserait la taille permise"},
-        {EMFILE, "trop de fichiers ouverts"},
-        {ENFILE, "trop de fichiers ouverts"},
-        {EINVAL, "erreur système 22"},
-    };
-    for (const auto& [error, text] : reasons)
-        EXPECT_EQ(saveFailureReason(error), text) << error;
 }
 
 TEST(MapFile, SaveKeepsPermissionsAndFollowsLinks) {

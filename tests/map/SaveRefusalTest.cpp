@@ -1,8 +1,8 @@
 // A refused save changes nothing and says so at once: the map's text is made only once the
 // target has been checked, and a file size limit is a refusal like any other.
 #include "ChildProcess.h"
+#include "FileFailureReasons.h"
 #include "Map.h"
-#include "MapFileErrors.h"
 #include "SaveChecks.h"
 #include "SaveNames.h"
 #include "TempFolder.h"

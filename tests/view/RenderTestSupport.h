@@ -20,7 +20,7 @@ inline void referenceRender(const MapEditor& editor, const Map& map, int32_t ox,
             if (x <= -48 || y <= -48 || x >= target->w || y >= target->h)
                 continue;
             const bool frame = c == -1 || r == -1 || c == map.width || r == map.height;
-            const int32_t value = frame ? MapEditor::kFrameCell : map.cells[c][r];
+            const int32_t value = frame ? kFrameCell : map.cells[c][r];
             if (value == 0 || editor.tiles[value] == nullptr)
                 continue;
             SDL_Rect at = {Sint16(x), Sint16(y), 0, 0};

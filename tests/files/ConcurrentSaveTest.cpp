@@ -3,7 +3,7 @@
 // beside it. A save that cannot have the file within its wait is refused as busy.
 #include "ChildProcess.h"
 #include "FileBytes.h"
-#include "MapFileErrors.h"
+#include "FileFailureReasons.h"
 #include "SaveChecks.h"
 #include "TempFolder.h"
 #include "TestUser.h"
@@ -120,11 +120,14 @@ TEST(ConcurrentSave, ASaveThatCannotHaveTheFileInTimeIsRefusedAsBusy) {
         UniqueFd holder(::open(path.c_str(), O_RDONLY | O_CLOEXEC));
         ASSERT_EQ(::flock(holder.get(), LOCK_EX), 0);
 
+        // A wait of a fraction of a second: the rule is the same whatever its length.
+        SaveOptions shortWait;
+        shortWait.lockWait = std::chrono::milliseconds(300);
         const auto start = std::chrono::steady_clock::now();
-        EXPECT_EQ(saveInChild(path, "nouveau\n", nullptr, kSaveLockWait + std::chrono::seconds(30)),
+        EXPECT_EQ(saveInChild(path, "nouveau\n", nullptr, std::chrono::seconds(30), shortWait),
                   describe(busy))
             << how;
-        EXPECT_GE(std::chrono::steady_clock::now() - start, kSaveLockWait) << how;
+        EXPECT_GE(std::chrono::steady_clock::now() - start, shortWait.lockWait) << how;
         EXPECT_EQ(stateOf(path), before) << how;
         EXPECT_EQ(entriesOf(folder.path()), names) << how;
 

@@ -2,7 +2,7 @@
 // nothing is opened that could block (a FIFO, a device).
 #pragma once
 
-#include "FileBytes.h"
+#include "SaveResult.h"
 #include "UniqueFd.h"
 
 #include <string>

@@ -153,7 +153,7 @@ SaveResult saveInPlace(const SaveTarget& target, const FileContent& content,
 
 SaveResult writeFileAtomically(const std::string& path, const FileContent& content,
                                const SaveOptions& options) {
-    const auto deadline = std::chrono::steady_clock::now() + kSaveLockWait;
+    const auto deadline = std::chrono::steady_clock::now() + options.lockWait;
     for (;;) {
         SaveTarget target;
         if (SaveResult found = findSaveTarget(path, target); !found)

@@ -3,7 +3,8 @@
 #pragma once
 
 #include "FileBackup.h"
-#include "FileBytes.h"
+#include "FileContent.h"
+#include "SaveResult.h"
 #include "SaveTarget.h"
 
 // Whether `target` may be written in place at all: a file whose set-ID bits the write would

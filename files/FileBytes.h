@@ -2,63 +2,9 @@
 #pragma once
 
 #include "FileContent.h"
+#include "SaveResult.h"
 
-#include <chrono>
 #include <string>
-
-// What a failed write ran into, when the errno alone does not say it.
-enum class SaveFailure {
-    kSystemError,       // `error` says it all
-    kNotRegularFile,    // a FIFO, a device or a socket, left alone
-    kLinkToNothing,     // a symbolic link that is dangling or part of a loop, left alone
-    kFolderNotWritable, // a new file cannot be made in `place`, the folder
-    kLeftIncomplete,    // an in-place write failed and the old content could not be put back;
-                        // `place` is the backup that holds it, or empty when there is none
-    kEmptyPath,         // no path at all
-    kFolderKeepsNames,  // a new file in `place`, a folder where nothing may be renamed or
-                        // removed (chattr +a, +i): a failed save would leave what it made
-    kNoBackup,          // in place, no copy of the file could be made first, and the save was
-                        // not allowed to go on without one: nothing changed. `backupFailure`
-                        // says why, with `error` and `place` as for a failure of its own
-    kReservedName,      // the target's name is one that saves give to their own files
-    kBackupNameTaken,   // (why no backup) something that is not a backup left by an
-                        // interrupted save, or that this save may not take, is at the
-                        // backup's name, `place`
-    kFileUnreadable,    // (why no backup) the saver may write the file but not read it
-};
-
-// How long a save waits for another save of the same file (in this process or another) to
-// end before it gives up with EBUSY.
-constexpr std::chrono::seconds kSaveLockWait{5};
-
-// How a write ended: `error` is the errno of the step that failed, 0 when the file was
-// written. True when it was.
-struct SaveResult {
-    int error = 0;
-    SaveFailure failure = SaveFailure::kSystemError;
-    std::string place = {};
-    // For kNoBackup: why no copy could be made (kFolderNotWritable, kFolderKeepsNames,
-    // kBackupNameTaken, kFileUnreadable, or kSystemError and `error`).
-    SaveFailure backupFailure = SaveFailure::kSystemError;
-    explicit operator bool() const { return error == 0; }
-};
-
-// How far a replaced file is pushed to the disk before writeFileAtomically returns.
-enum class Durability {
-    // Every step flushed to the disk: a power cut leaves what a crash would.
-    kSurvivesPowerCut,
-    // Nothing flushed: a crash of the program leaves what is said below, but a power cut soon
-    // after may leave a partial file. For files that can be made again, such as pictures.
-    kSurvivesCrash,
-};
-
-struct SaveOptions {
-    Durability durability = Durability::kSurvivesPowerCut;
-    // When a save in place can make no copy of the file first: false refuses with kNoBackup,
-    // having changed nothing, so that the user can be asked; true writes without one (a crash
-    // meanwhile leaves an incomplete file, which is known as one).
-    bool withoutBackup = false;
-};
 
 // Replaces the file at `path` by `content`, keeping what the owner set on it: its mode (set-ID
 // bits included), owner, group, ACL, extended attributes, file flags (chattr), other hard
@@ -76,7 +22,7 @@ struct SaveOptions {
 // up to PATH_MAX work.
 //
 // Two saves of one file never mix: each holds a lock on the existing file until it ends, and
-// a save that cannot have it within kSaveLockWait fails with EBUSY, having changed nothing. A
+// a save that cannot have it within `options.lockWait` fails with EBUSY, having changed nothing. A
 // save that waited for one that replaced the file saves the file that took its place.
 //
 // When the new file can be told apart from the old one in no way, the bytes go to a new file

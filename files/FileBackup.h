@@ -5,7 +5,7 @@
 // and removed only through a name that only its save holds, once proved to be the save's own.
 #pragma once
 
-#include "FileBytes.h"
+#include "SaveResult.h"
 #include "SaveTarget.h"
 #include "UniqueFd.h"
 

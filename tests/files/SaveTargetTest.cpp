@@ -2,7 +2,7 @@
 // not regular files, links that lead nowhere, and new files. Each refusal leaves the target
 // as it was and says why.
 #include "FileBytes.h"
-#include "MapFileErrors.h"
+#include "FileFailureReasons.h"
 #include "SaveChecks.h"
 #include "SaveNames.h"
 #include "SpecialFiles.h"
@@ -174,26 +174,6 @@ TEST(SaveTarget, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
     EXPECT_EQ(saveInChild(folder.file("nouveau.xml"), kNew, &folder.tester), describe(expected));
     EXPECT_TRUE(entriesOf(folder.path()).empty());
     EXPECT_EQ(saveFailureReason(expected), "le dossier n'est pas accessible en écriture");
-}
-
-TEST(SaveTarget, EveryCauseIsToldInFrench) {
-    // clang-format off
-    const std::pair<SaveResult, const char*> reasons[] = {
-        {{EINVAL, SaveFailure::kNotRegularFile},             "la cible n'est pas un fichier ordinaire"},
-        {{ELOOP, SaveFailure::kLinkToNothing},               "le lien symbolique ne mène à aucun fichier"},
-        {{EACCES, SaveFailure::kFolderNotWritable, "/a"},    "le dossier n'est pas accessible en écriture"},
-        {{ENOSPC, SaveFailure::kLeftIncomplete, "/a/b.xml~"}, "le disque est plein"},
-        {{EBUSY},                                             "le fichier est occupé"},
-        {{EACCES},                                            "permission refusée"},
-        {{ENAMETOOLONG},                                      "nom de fichier trop long"},
-        {{ENOTDIR},                                           "un élément du chemin n'est pas un dossier"},
-        {{ENOENT, SaveFailure::kEmptyPath},                   "le chemin est vide"},
-        {{EIO},                                               "erreur d'entrée-sortie du disque"},
-        {{EXDEV},                                             "erreur système 18"},
-    };
-    // clang-format on
-    for (const auto& [result, text] : reasons)
-        EXPECT_EQ(saveFailureReason(result), text) << describe(result);
 }
 
 namespace {

@@ -2,7 +2,7 @@
 // ACL, extended attributes, hard links. Where a new file renamed over the old one could not
 // keep them all, the file is rewritten in place.
 #include "FileBytes.h"
-#include "MapFileErrors.h"
+#include "FileFailureReasons.h"
 #include "SaveChecks.h"
 #include "SaveNames.h"
 #include "Shell.h"

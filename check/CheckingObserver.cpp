@@ -1,0 +1,323 @@
+#include "CheckingObserver.h"
+#include "CellCodes.h"
+#include "FindingTexts.h"
+#include "Map.h"
+#include "MapFileErrors.h"
+#include "TextHelpers.h"
+#include "XmlPlaces.h"
+
+#include <cstring>
+#include <tinyxml.h>
+#include <utility>
+
+void CheckingObserver::documentRead(const TiXmlDocument& document, const ParsedText& text) {
+    document_ = &document;
+    source_ = text.text;
+    sourceLength_ = text.length;
+    places_ = FilePlaces(text.text, text.length);
+    parsed_ = text.parsed;
+    endsAtNul_ = text.endsAtNul;
+}
+
+void CheckingObserver::mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) {
+    map_ = &map;
+    width_ = width;
+    height_ = height;
+    if (map.Attribute("Name") == nullptr)
+        add(rules::kNoName, placeOfNode(map), "attribut Name absent de <Map> (nom vide)");
+    judgeTopLevel();
+}
+
+void CheckingObserver::numberRead(const NumberReading& number) {
+    judgeNumber(number.element, number.attribute, number.text, number.stored);
+}
+
+void CheckingObserver::dataRead(const TiXmlElement* data) {
+    data_ = textOf(data);
+    if (data == nullptr)
+        add(rules::kNoData, placeOfNode(*map_), "élément <Data> absent : aucune case n'est donnée");
+    judgeOthersNamed(*map_, "Data", data, *this);
+    if (data != nullptr)
+        judgeTextEnd(*data, *this);
+}
+
+void CheckingObserver::rowRead(const RowReading& row) {
+    rows_ = row.row + 1;
+    if (row.row >= height_) {
+        if (row.row == height_)
+            firstExtraRow_ = row.start - 1; // its opening quote
+        return;
+    }
+    if (row.cells < width_)
+        addAt(
+            TextOf::kData, row.end, rules::kShortRow,
+            [&] {
+                return cellPrefix(row.row + 1, row.cells + 1) + "rangée trop courte, " +
+                       countOf(row.cells, "case", "cases") + " sur " + std::to_string(width_) +
+                       " (les autres sont vides)";
+            },
+            row.row + 1, row.cells + 1);
+    else if (row.cells > width_)
+        addAt(
+            TextOf::kData, row.firstExtraCell, rules::kExtraCells,
+            [&] {
+                return cellPrefix(row.row + 1, width_ + 1) +
+                       countOf(row.cells - width_, "case en trop", "cases en trop") +
+                       " (la carte a " + countOf(width_, "colonne", "colonnes") + ")";
+            },
+            row.row + 1, width_ + 1);
+}
+
+void CheckingObserver::unknownCode(const CellReading& cell) {
+    addAt(
+        TextOf::kData, cell.offset, rules::kUnknownCode,
+        [&] {
+            return cellPrefix(cell.row + 1, cell.column + 1) + "code de case inconnu " +
+                   quoted(cell.code, cell.length);
+        },
+        cell.row + 1, cell.column + 1);
+}
+
+void CheckingObserver::gatewayRead(const GatewayReading& gateway) {
+    gateway_ = textOf(gateway.element);
+    judgeOthersNamed(*map_, "Gateways", gateway.element, *this);
+    if (gateway.element == nullptr) {
+        add(rules::kNoGateway, placeOfNode(*map_), "élément <Gateways> absent : passage en (0, 0)");
+        return;
+    }
+    judgeTextEnd(*gateway.element, *this);
+    if (!gateway.quoted) {
+        add(rules::kNoGateway, placeOfNode(*gateway.element),
+            "passage absent de <Gateways> : lu en (0, 0)");
+        return;
+    }
+    gatewayQuote_ = gateway.xOffset - 1;
+    gatewayGiven_ = true;
+    if (gateway.pieces != 2 || !isWholeNumber(gateway.x.c_str()) ||
+        !isWholeNumber(gateway.y.c_str()))
+        addAt(TextOf::kGateway, gatewayQuote_, rules::kBadGateway, [&] {
+            return "passage " + quoted(gateway.quotedPart) +
+                   " : deux nombres séparés par une virgule attendus (lu en (" +
+                   std::to_string(gateway.storedX) + ", " + std::to_string(gateway.storedY) + "))";
+        });
+    judgeGatewayNumber(gateway.x, gateway.xOffset, gateway.storedX, "colonne");
+    if (gateway.pieces > 1)
+        judgeGatewayNumber(gateway.y, gateway.yOffset, gateway.storedY, "rangée");
+}
+
+// The reader puts the avatar on the gateway's cell whatever the file holds there: a save
+// after a reopen writes it, so anything else is told, at its code when there is one.
+void CheckingObserver::gatewayCellRead(const GatewayCellReading& cell) {
+    if (cell.given && cell.value == kAvatarCell)
+        return;
+    const auto message = [&] {
+        std::string text = cellPrefix(cell.row + 1, cell.column + 1) + "la case d'entrée ";
+        if (!cell.given)
+            return text + "manque au fichier, et l'éditeur y met le mineur";
+        if (cell.length == 0)
+            return text + "est vide, et l'éditeur y met le mineur";
+        return text + "contient " + (cell.value < 0 ? "le code inconnu " : "") +
+               quoted(cell.code, cell.length) + ", que l'éditeur remplace par le mineur";
+    };
+    if (cell.inText)
+        addAt(TextOf::kData, cell.offset, rules::kGatewayReplaced, message, cell.row + 1,
+              cell.column + 1);
+    else
+        add(rules::kGatewayReplaced, placeOfNode(data_.element ? *data_.element : *map_), message(),
+            cell.row + 1, cell.column + 1);
+}
+
+void CheckingObserver::goalRead(const GoalReading& goal) {
+    judgeOthersNamed(*map_, "Infos", goal.infos, *this, "GameDifficulty");
+    if (goal.infos != nullptr)
+        judgeOthersNamed(*goal.infos, "Goals", goal.goals, *this);
+    if (goal.goals != nullptr)
+        judgeOthersNamed(*goal.goals, "Goal", goal.goal, *this);
+    if (goal.infos == nullptr) {
+        add(rules::kNoGoal, placeOfNode(*map_), "élément <Infos> absent (objectif de diamants 0)");
+    } else if (goal.goals == nullptr) {
+        add(rules::kNoGoal, placeOfNode(*goal.infos),
+            "élément <Goals> absent de <Infos> (objectif de diamants 0)");
+    } else if (goal.goal == nullptr) {
+        add(rules::kNoGoal, placeOfNode(*goal.goals),
+            "élément <Goal> absent de <Goals> (objectif de diamants 0)");
+    } else {
+        judgeNumber(*goal.goal, "Gather", goal.gather, goal.stored);
+        goalPlace_ = placeOfAttribute(*goal.goal, "Gather");
+    }
+}
+
+void CheckingObserver::mapRead(const Map& map) {
+    if (data_.element != nullptr)
+        judgeRowCount();
+    if (gatewayGiven_ && (map.gatewayX < 0 || map.gatewayY < 0 || map.gatewayX >= map.width ||
+                          map.gatewayY >= map.height))
+        addAt(TextOf::kGateway, gatewayQuote_, rules::kGatewayOutside, [&] {
+            return "passage (" + std::to_string(map.gatewayX) + ", " +
+                   std::to_string(map.gatewayY) +
+                   ") hors de la carte : aucune case ne reçoit l'avatar";
+        });
+    addRemarks(map);
+    // As compilers list them: by place in the file, remarks last.
+    kept_.sort();
+    place(TextOf::kData, data_);
+    place(TextOf::kGateway, gateway_);
+}
+
+template <typename Message>
+void CheckingObserver::found(CheckRule rule, FilePlace place, TextOf text, size_t offset,
+                             Message message, size_t row, size_t cell) {
+    counts.add(rule.severity);
+    const Rank rank{rule.severity == MapFileFinding::kNote, place.line, place.column, offset,
+                    sequence_++};
+    if (!kept_.wants(rank))
+        return;
+    kept_.keep(
+        rank, text,
+        {rule.severity, rule.name, place.line, place.column, long(row), long(cell), message()});
+}
+
+void CheckingObserver::add(CheckRule rule, FilePlace place, std::string message) {
+    add(rule, place, std::move(message), 0, 0);
+}
+
+void CheckingObserver::add(CheckRule rule, FilePlace place, std::string message, size_t row,
+                           size_t cell) {
+    found(
+        rule, place, TextOf::kNone, 0, [&] { return std::move(message); }, row, cell);
+}
+
+template <typename Message>
+void CheckingObserver::addAt(TextOf text, size_t offset, CheckRule rule, Message message,
+                             size_t row, size_t cell) {
+    const ReadText& read = text == TextOf::kData ? data_ : gateway_;
+    found(rule, read.start, text, offset, message, row, cell);
+}
+
+CheckingObserver::ReadText CheckingObserver::textOf(const TiXmlElement* element) {
+    if (element == nullptr)
+        return {};
+    const TiXmlNode* child = element->FirstChild();
+    const TiXmlText* text = child ? child->ToText() : nullptr;
+    return {element, text, text ? placeOfNode(*text) : placeOfNode(*element)};
+}
+
+void CheckingObserver::judgeTopLevel() {
+    judgeElementsBesideMap(*document_, *map_, *this);
+    if (endsAtNul_)
+        add(rules::kNulByte, placeOfNul(),
+            "octet NUL : le lecteur arrête là le texte du fichier, la suite n'est pas lue");
+    if (parsed_ < sourceLength_)
+        add(rules::kOutsideMap, places_.placeOf(parsed_),
+            "texte hors de <Map> : " + parseStopDescription(stoppedInDoctypeSubset(*document_)));
+}
+
+// Just after the NUL byte that ends the text, on a line of its own when the text ends with a
+// line feed (an editor shows the NUL there).
+FilePlace CheckingObserver::placeOfNul() {
+    const FilePlace end = places_.end();
+    if (sourceLength_ == 0 || source_[sourceLength_ - 1] != '\n')
+        return end;
+    return {end.line + 1, 1};
+}
+
+void CheckingObserver::judgeRowCount() {
+    if (rows_ < height_) {
+        const auto message = [&] {
+            return rowPrefix(rows_ + 1) +
+                   countOf(height_ - rows_, "rangée absente", "rangées absentes") +
+                   " (la carte a " + countOf(height_, "rangée", "rangées") +
+                   ", les cases absentes sont vides)";
+        };
+        // Where the reader stopped: a "&#0;" ends the text it reads.
+        if (data_.text != nullptr)
+            addAt(TextOf::kData, std::strlen(data_.text->Value()), rules::kMissingRows, message,
+                  rows_ + 1);
+        else
+            add(rules::kMissingRows, placeOfNode(*data_.element), message(), rows_ + 1, 0);
+    } else if (rows_ > height_) {
+        addAt(TextOf::kData, firstExtraRow_, rules::kExtraRows, [&] {
+            return rowPrefix(height_ + 1) +
+                   countOf(rows_ - height_, "rangée en trop", "rangées en trop") + " (la carte a " +
+                   countOf(height_, "rangée", "rangées") + ")";
+        });
+    }
+}
+
+// A number the reader took from an attribute: missing, not whole, or changed by the reading.
+void CheckingObserver::judgeNumber(const TiXmlElement& element, const char* attribute,
+                                   const char* text, int64_t stored) {
+    const std::string what = std::string("attribut ") + attribute;
+    const std::string of = " " + tagOf(element);
+    if (text == nullptr) {
+        add(rules::kMissingNumber, placeOfNode(element),
+            what + " absent de" + of + " (lu comme 0)");
+        return;
+    }
+    const FilePlace place = placeOfAttribute(element, attribute);
+    const std::string written = numberAsWritten(text);
+    if (!isWholeNumber(text))
+        add(rules::kNotWholeNumber, place,
+            what + " de" + of + " : " + quoted(text, std::strlen(text)) +
+                " n'est pas un nombre entier (lu comme " + (written.empty() ? "0" : written) + ")");
+    const int64_t value = atoiSaturating(text);
+    if (std::strcmp(attribute, "ReadOnly") == 0) {
+        if (value != 0 && value != 1)
+            add(rules::kReadOnlyValue, place,
+                what + " de" + of + " : " + written + " lu comme " + std::to_string(stored) +
+                    " (0 ou 1 attendu)");
+    } else if (value != stored) {
+        add(rules::kCutNumber, place,
+            what + " de" + of + " : " + written + " lu comme " + std::to_string(stored) +
+                " (nombre coupé à 16 bits)");
+    }
+}
+
+void CheckingObserver::judgeGatewayNumber(const std::string& text, size_t offset, int16_t stored,
+                                          const char* which) {
+    const int64_t value = atoiSaturating(text.c_str());
+    if (value != stored)
+        addAt(TextOf::kGateway, offset, rules::kCutNumber, [&] {
+            return std::string("passage : ") + which + " " + numberAsWritten(text.c_str()) +
+                   " lue comme " + std::to_string(stored) + " (nombre coupé à 16 bits)";
+        });
+}
+
+void CheckingObserver::addRemarks(const Map& map) {
+    size_t diamonds = 0;
+    bool exit = false;
+    for (const Map::Column& column : map.cells)
+        for (int32_t cell : column) {
+            diamonds += isDiamondCell(cell);
+            exit = exit || cell == kExitCell;
+        }
+    if (diamonds < map.diamondGoal)
+        add(rules::kFewDiamonds, goalPlace_,
+            countOf(diamonds, "diamant", "diamants") + " pour un objectif de " +
+                std::to_string(map.diamondGoal));
+    if (!exit)
+        add(rules::kNoExit, placeOfNode(data_.element ? *data_.element : *map_),
+            "aucune sortie (Exit)");
+}
+
+// Reads the element's text again to put the findings kept in it where their bytes are in
+// the file; when that cannot be done, they stay at the text's start. They keep their
+// order: the text's bytes come in the file's order.
+void CheckingObserver::place(TextOf which, const ReadText& text) {
+    std::vector<MapFileFinding*> findings;
+    std::vector<size_t> offsets;
+    kept_.inText(which, findings, offsets);
+    if (findings.empty())
+        return;
+    if (text.text == nullptr)
+        return;
+    // The kept findings are in the report's order, which within one text is the offsets'.
+    if (!sourceOffsetsOfText(source_, sourceLength_, places_.offsetOf(text.start), *text.text,
+                             offsets))
+        return;
+    for (size_t i = 0; i < offsets.size(); ++i) {
+        const FilePlace where = places_.placeOf(offsets[i]);
+        findings[i]->line = where.line;
+        findings[i]->column = where.column;
+    }
+}

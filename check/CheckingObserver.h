@@ -1,0 +1,97 @@
+// The checker's side of a load: what the reader tells, judged as it comes. Every finding is
+// counted and the first ones kept; findings in a text are placed in the file at the end, while
+// the text the reader parsed still lives.
+#pragma once
+
+#include "CheckRules.h"
+#include "FilePlaces.h"
+#include "KeptFindings.h"
+#include "MapFileReader.h"
+#include "MarkupJudgements.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <vector>
+
+class TiXmlText;
+
+class CheckingObserver : public MapFileObserver, private FindingSink {
+public:
+    // Keeps the first `kept` findings in the report's order.
+    explicit CheckingObserver(size_t kept) : kept_(kept) {}
+
+    FindingCounts counts;
+
+    // Once the map is read: the findings kept, in the report's order.
+    std::vector<MapFileFinding> keptFindings() { return kept_.take(); }
+
+    void documentRead(const TiXmlDocument& document, const ParsedText& text) override;
+    void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override;
+    void numberRead(const NumberReading& number) override;
+    void dataRead(const TiXmlElement* data) override;
+    void rowRead(const RowReading& row) override;
+    void unknownCode(const CellReading& cell) override;
+    void gatewayRead(const GatewayReading& gateway) override;
+    void gatewayCellRead(const GatewayCellReading& cell) override;
+    void goalRead(const GoalReading& goal) override;
+    void mapRead(const Map& map) override;
+
+private:
+    // An element whose text the reader reads, that text (null when its first child is not
+    // one) and where it starts in the file.
+    struct ReadText {
+        const TiXmlElement* element = nullptr;
+        const TiXmlText* text = nullptr;
+        FilePlace start;
+    };
+
+    KeptFindings kept_;
+    size_t sequence_ = 0;
+    const TiXmlDocument* document_ = nullptr;
+    const char* source_ = "";
+    size_t sourceLength_ = 0;
+    // Places in the source, for every finding placed from an offset: one cursor, so that
+    // places asked in the file's order cost one pass.
+    FilePlaces places_{"", 0};
+    size_t parsed_ = 0;
+    bool endsAtNul_ = false;
+    const TiXmlElement* map_ = nullptr;
+    size_t width_ = 0, height_ = 0;
+    ReadText data_, gateway_;
+    size_t rows_ = 0;
+    size_t firstExtraRow_ = 0;
+    bool gatewayGiven_ = false;
+    size_t gatewayQuote_ = 0;
+    FilePlace goalPlace_;
+
+    // Counts the finding, and keeps it when it comes among the first: only then is its
+    // message made, which a file of millions of findings would spend most of its time on.
+    template <typename Message>
+    void found(CheckRule rule, FilePlace place, TextOf text, size_t offset, Message message,
+               size_t row, size_t cell);
+    void add(CheckRule rule, FilePlace place, std::string message) override;
+    void add(CheckRule rule, FilePlace place, std::string message, size_t row, size_t cell);
+    // A finding placed at `offset` in the text of `text`'s element.
+    template <typename Message>
+    void addAt(TextOf text, size_t offset, CheckRule rule, Message message, size_t row = 0,
+               size_t cell = 0);
+
+    // The element's text as the findings in it are first placed: at its start.
+    static ReadText textOf(const TiXmlElement* element);
+    // What the document holds beside the Map the reader reads: other elements, a NUL byte
+    // that ends the text, and text where TinyXML stopped reading.
+    void judgeTopLevel();
+    FilePlace placeOfNul();
+    void judgeRowCount();
+    // A number the reader took from an attribute: missing, not whole, or changed by the
+    // reading.
+    void judgeNumber(const TiXmlElement& element, const char* attribute, const char* text,
+                     int64_t stored);
+    void judgeGatewayNumber(const std::string& text, size_t offset, int16_t stored,
+                            const char* which);
+    void addRemarks(const Map& map);
+    // Reads the element's text again to put the findings kept in it where their bytes are in
+    // the file; when that cannot be done, they stay at the text's start.
+    void place(TextOf which, const ReadText& text);
+};

@@ -1,0 +1,21 @@
+#include "Findings.h"
+
+void FindingCounts::add(MapFileFinding::Severity severity) {
+    switch (severity) {
+    case MapFileFinding::kError:
+        ++errors;
+        break;
+    case MapFileFinding::kWarning:
+        ++warnings;
+        break;
+    case MapFileFinding::kNote:
+        ++notes;
+        break;
+    }
+}
+
+void FindingCounts::add(const FindingCounts& other) {
+    errors += other.errors;
+    warnings += other.warnings;
+    notes += other.notes;
+}

@@ -1,0 +1,73 @@
+// The findings a report keeps while a file is checked: the first ones in the report's order,
+// as many as it prints; the others are only counted.
+#pragma once
+
+#include "Findings.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <tuple>
+#include <vector>
+
+// The element texts whose findings are placed at the end, by reading the text again.
+enum class TextOf : unsigned char { kNone, kData, kGateway };
+
+// Where a finding comes in the report, known as soon as it is found: remarks last, then by
+// place in the file, then in the order found. A finding inside an element's text (a cell, a
+// gateway's number) is placed in the file only at the end; until then it stands at the
+// text's start and its offset in the text orders it. That is the file's order: a text's
+// characters come from its bytes in order, and no other finding is placed inside a text.
+struct Rank {
+    bool note;
+    long line, column;
+    size_t offset;   // in the element's text; 0 for the others
+    size_t sequence; // the order found
+
+    bool operator<(const Rank& other) const {
+        return std::tie(note, line, column, offset, sequence) <
+               std::tie(other.note, other.line, other.column, other.offset, other.sequence);
+    }
+};
+
+// The findings that come first in the report, `limit` at most, and what orders them besides
+// their severity and place: once that many are kept, a heap whose top is the last of them,
+// replaced by any finding that comes before it.
+class KeptFindings {
+public:
+    explicit KeptFindings(size_t limit) : limit_(limit) {}
+
+    // Whether a finding of that rank would be kept.
+    bool wants(const Rank& rank) const;
+    // Only for a finding that `wants` accepts.
+    void keep(const Rank& rank, TextOf text, MapFileFinding finding);
+
+    // Puts the findings in the report's order (they mostly come in it already), moving them
+    // in place: a file may have millions when all are kept.
+    void sort();
+    // Once sorted: the findings in a text, and their offsets in it, in the report's order.
+    void inText(TextOf text, std::vector<MapFileFinding*>& findings, std::vector<size_t>& offsets);
+
+    std::vector<MapFileFinding> take() { return std::move(findings_); }
+
+private:
+    struct Order {
+        size_t offset;
+        size_t sequence;
+        uint32_t slot; // in findings_: fewer findings than bytes in a file
+        TextOf text;
+    };
+    // The report's order of two kept findings.
+    struct Before {
+        const KeptFindings* kept;
+        bool operator()(const Order& a, const Order& b) const {
+            return kept->rankOf(a) < kept->rankOf(b);
+        }
+    };
+
+    size_t limit_;
+    std::vector<Order> orders_;
+    std::vector<MapFileFinding> findings_;
+
+    Rank rankOf(const Order& order) const;
+    Before before() const { return {this}; }
+};
