@@ -6,10 +6,10 @@
 set -euo pipefail
 cd "$(dirname "$0")/.."
 jobs=$(nproc)
-labels=(map view cli gui e2e install build)
-# The package test compiles the programs again in a release build of its own: the sanitizer
-# round would only repeat it.
-normal_only_labels=(package)
+labels=(files map check view cli gui e2e install build)
+# The package test compiles the programs again in a release build of its own, and the saves
+# killed at every system call are timing, not memory: the sanitizer round would only repeat them.
+normal_only_labels=(package kill)
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -31,7 +31,7 @@ run_round() {
   for label in "${round_labels[@]}"; do
     log=$logs/$round-$label.txt
     junit=$logs/$round-$label.xml
-    if ! ctest --preset "$preset" -L "^$label\$" --output-junit "$junit" 2>&1 | tee "$log"; then
+    if ! ctest --preset "$preset" -L "^$label\$" -j"$jobs" --output-junit "$junit" 2>&1 | tee "$log"; then
       status=1
     fi
     passed=0 failed=0 skipped=0
