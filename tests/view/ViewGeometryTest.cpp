@@ -24,15 +24,15 @@ TEST(ViewGeometry, PixelsFallInTheCellsThatCoverThem) {
         EXPECT_EQ(cellAtPixel(c.offset, c.pixel), c.cell) << c.offset << " + " << c.pixel;
 }
 
+// The pixel a cell starts at falls in that cell, and the one before it in the cell before.
 TEST(ViewGeometry, CellsStartWhereTheirFirstPixelIs) {
     for (int32_t offset : {0, 30, -75, 4096 * 48}) {
         for (int32_t cell : {-1, 0, 1, 7, 4096}) {
             const int64_t edge = pixelOfCell(cell, offset);
-            EXPECT_EQ(edge, int64_t(cell) * 48 - offset);
-            if (edge > INT_MIN && edge < INT_MAX) {
-                EXPECT_EQ(cellAtPixel(offset, int32_t(edge)), cell);
-                EXPECT_EQ(cellAtPixel(offset, int32_t(edge) - 1), cell - 1);
-            }
+            ASSERT_TRUE(edge > INT_MIN && edge < INT_MAX) << cell << " at offset " << offset;
+            EXPECT_EQ(cellAtPixel(offset, int32_t(edge)), cell) << cell << " at offset " << offset;
+            EXPECT_EQ(cellAtPixel(offset, int32_t(edge) - 1), cell - 1)
+                << cell << " at offset " << offset;
         }
     }
 }
