@@ -207,19 +207,31 @@ TEST(SaveKeepsFile, AWritableFileInAFolderThatTakesNoNewFilesIsSavedInPlace) {
     EXPECT_EQ(entriesOf(shared.path()), std::set<std::string>{"partage.xml"});
 }
 
-TEST(SaveKeepsFile, ABindMountedFileIsSavedInPlace) {
-    TempFolder folder;
-    const std::string source = folder.write("source.xml", kOld);
-    const std::string mounted = folder.write("monte.xml", "");
-    if (::mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount a file here: " << std::strerror(errno);
-    const SaveResult result = writeFileAtomically(mounted, kNew);
-    EXPECT_EQ(readFile(source), kNew);
-    EXPECT_EQ(stateOf(source).inode, stateOf(mounted).inode);
-    ::umount2(mounted.c_str(), MNT_DETACH);
-    EXPECT_EQ(describe(result), describe(SaveResult{}));
-    EXPECT_EQ(readFile(mounted), "") << "the file beneath the mount is untouched";
-    EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"source.xml", "monte.xml"}));
+// A file bind-mounted over another one: both paths show one file, and a save through either
+// keeps it so, as it does for hard links. The file beneath the mount is untouched.
+TEST(SaveKeepsFile, ABindMountedFileIsSavedInPlaceThroughEitherPath) {
+    for (const bool throughTheMount : {true, false}) {
+        SCOPED_TRACE(throughTheMount ? "saved through the mount" : "saved at its source");
+        TempFolder folder;
+        const std::string source = folder.write("source.xml", kOld);
+        const std::string mounted = folder.write("monte.xml", "");
+        if (::mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
+            GTEST_SKIP() << "cannot bind-mount a file here: " << std::strerror(errno);
+        const FileState before = stateOf(source);
+        const SaveResult result = writeFileAtomically(throughTheMount ? mounted : source, kNew);
+        const std::string seenAtTheSource = readFile(source);
+        const std::string seenThroughTheMount = readFile(mounted);
+        const ino_t mountedInode = stateOf(mounted).inode;
+        const FileState after = stateOf(source);
+        ::umount2(mounted.c_str(), MNT_DETACH);
+        EXPECT_EQ(describe(result), describe(SaveResult{}));
+        EXPECT_EQ(seenAtTheSource, kNew);
+        EXPECT_EQ(seenThroughTheMount, kNew);
+        EXPECT_EQ(after.inode, before.inode);
+        EXPECT_EQ(mountedInode, after.inode);
+        EXPECT_EQ(readFile(mounted), "") << "the file beneath the mount is untouched";
+        EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"source.xml", "monte.xml"}));
+    }
 }
 
 // Rewriting in place first keeps the old content under the file's backup name; something
@@ -389,25 +401,6 @@ TEST(SaveKeepsFile, FileFlagsSuchAsNoDumpAndNoAccessTime) {
     EXPECT_EQ(entriesOf(folder.path()).size(), folder.found ? 2u : 1u) << "nothing left beside";
     if (!folder.found)
         std::printf("saved as root only: %s\n", folder.whyNot.c_str());
-}
-
-// The file is mounted over another one elsewhere: both paths show one file, and a save of
-// either keeps it so, as it does for hard links.
-TEST(SaveKeepsFile, AFileMountedElsewhereIsSavedInPlace) {
-    TempFolder folder;
-    const std::string source = folder.write("source.xml", kOld);
-    const std::string mounted = folder.write("monte.xml", "");
-    if (::mount(source.c_str(), mounted.c_str(), nullptr, MS_BIND, nullptr) != 0)
-        GTEST_SKIP() << "cannot bind-mount a file here: " << std::strerror(errno);
-    const FileState before = stateOf(source);
-    const SaveResult result = writeFileAtomically(source, kNew);
-    const std::string seenThroughTheMount = readFile(mounted);
-    const FileState after = stateOf(source);
-    ::umount2(mounted.c_str(), MNT_DETACH);
-    EXPECT_EQ(describe(result), describe(SaveResult{}));
-    EXPECT_EQ(seenThroughTheMount, kNew);
-    EXPECT_EQ(after.inode, before.inode);
-    EXPECT_EQ(entriesOf(folder.path()), (std::set<std::string>{"source.xml", "monte.xml"}));
 }
 
 // File capabilities (setcap): any write takes them away, and only root may set them on the
