@@ -77,34 +77,6 @@ TEST_F(SaveOnSmallDisk, AReadOnlyFileSystemIsReportedAndTheOldFileKept) {
 }
 
 namespace {
-// How long one save of `map` to `path` takes here.
-long microsecondsToSave(const Map& map, const std::string& path) {
-    const auto start = std::chrono::steady_clock::now();
-    map.save(path);
-    return long(std::chrono::duration_cast<std::chrono::microseconds>(
-                    std::chrono::steady_clock::now() - start)
-                    .count());
-}
-
-// Starts a process that saves `first` and `second` to `path` in turn, kills it after
-// `microseconds` and waits for it: its process ID, or -1 where it could not be started or
-// waited for.
-pid_t killedWhileSaving(const Map& first, const Map& second, const std::string& path,
-                        long microseconds) {
-    const pid_t child = fork();
-    if (child == 0) {
-        for (;;) {
-            first.save(path);
-            second.save(path);
-        }
-    }
-    if (child < 0)
-        return -1;
-    usleep(useconds_t(microseconds));
-    ::kill(child, SIGKILL);
-    int status = 0;
-    return waitpid(child, &status, 0) == child ? child : -1;
-}
 
 // The files that killed saves of `target` left beside it: names that only saves give.
 std::set<std::string> leftoversOf(const std::string& folder, const std::string& target) {
@@ -114,52 +86,6 @@ std::set<std::string> leftoversOf(const std::string& folder, const std::string& 
             found.insert(name);
     return found;
 }
-} // namespace
-
-// A process that saves two maps in turn is killed at moments spread over a save: the file is
-// always one of the two, whole, and the next save removes what the killed one left, but for a
-// whole new map that it was killed before it could rename (the newest one is kept).
-TEST(DurableSave, ASaveKilledAtAnyMomentLeavesOneWholeFile) {
-    TempFolder folder;
-    const std::string path = folder.file("niveau.xml");
-    const Map first = filledMap(300, 1), second = filledMap(300, 3);
-    ASSERT_TRUE(first.save(path));
-    const std::string firstBytes = readFile(path);
-    ASSERT_TRUE(second.save(path));
-    const std::string secondBytes = readFile(path);
-
-    // Kills spread over two saves, however long this build takes for one.
-    std::uniform_int_distribution<long> moment(0, 2 * microsecondsToSave(second, path));
-    std::mt19937 random(11);
-    int leftBehind = 0, wholeKept = 0;
-    for (int round = 0; round < 25; ++round) {
-        const pid_t child = killedWhileSaving(first, second, path, moment(random));
-        ASSERT_GT(child, 0);
-        const std::string now = readFile(path);
-        ASSERT_TRUE(now == firstBytes || now == secondBytes)
-            << "round " << round << ": " << now.size() << " bytes";
-        EXPECT_FALSE(findInterruptedSave(path).interrupted) << "round " << round;
-        // A killed process cannot remove its files: only those may be left.
-        const std::set<std::string> leftovers = leftoversOf(folder.path(), "niveau.xml");
-        EXPECT_EQ(entriesOf(folder.path()).size(), leftovers.size() + 1) << "round " << round;
-        leftBehind += !leftovers.empty();
-        ASSERT_TRUE(second.save(path));
-        const std::set<std::string> kept = leftoversOf(folder.path(), "niveau.xml");
-        ASSERT_LE(kept.size(), 1u) << "round " << round;
-        for (const std::string& name : kept) {
-            const std::string bytes = readFile(folder.file(name));
-            EXPECT_TRUE(bytes == firstBytes || bytes == secondBytes)
-                << "round " << round << ": " << name << " kept, " << bytes.size() << " bytes";
-            EXPECT_EQ(name.find(".niveau.xml.~ecrit"), 0u) << name;
-        }
-        wholeKept += !kept.empty();
-        EXPECT_EQ(entriesOf(folder.path()).size(), kept.size() + 1) << "round " << round;
-    }
-    std::printf("%d of 25 kills left files; after %d the next save kept a whole map\n", leftBehind,
-                wholeKept);
-}
-
-namespace {
 
 // What an Open of the file shows after a kill.
 enum class Seen { kOldMap, kNewMap, kInterruptedSave };
@@ -200,13 +126,22 @@ Seen openAfterKill(const std::string& path, const std::string& oldBytes,
     return Seen::kInterruptedSave;
 }
 
-// Saves a map over `path` in place, in a process of its own (as `user` when given), killed at
-// moments spread over the save; then opens the file. Each open sees the old map, the new map
-// or the interrupted-save message; the next save ends well and leaves nothing beside the file.
-void killInPlaceSaves(const std::string& path, const std::set<std::string>& names,
-                      const TestUser* user, const SaveOptions& options, bool withBackup,
-                      const char* what) {
+// How a save meets the file it replaces.
+enum class SaveWay { kRename, kInPlace, kInPlaceWithoutBackup };
+
+// Saves a map over `path` (the way `way` says), in a process of its own (as `user` when given),
+// killed at moments spread over the save; then opens the file. Each open sees the old map, the
+// new map or (in place only) the interrupted-save message. A killed process cannot remove its
+// files: only save files are left beside the target's `names`. The next save ends well and
+// removes them, but for a whole new map that a rename was killed before it could make (the
+// newest one is kept).
+void killSavesAtRandomMoments(const std::string& path, const std::set<std::string>& names,
+                              const TestUser* user, SaveWay way, const char* what) {
+    const bool inPlace = way != SaveWay::kRename;
+    const SaveOptions options =
+        way == SaveWay::kInPlaceWithoutBackup ? withoutBackup() : SaveOptions{};
     const std::string folder = path.substr(0, path.find_last_of('/'));
+    const std::string target = path.substr(path.find_last_of('/') + 1);
     const Map oldMap = filledMap(300, 1), newMap = filledMap(300, 3);
     ASSERT_TRUE(newMap.save(path));
     const std::string newBytes = readFile(path);
@@ -233,13 +168,13 @@ void killInPlaceSaves(const std::string& path, const std::set<std::string>& name
     ASSERT_TRUE(oldMap.save(path));
     std::uniform_int_distribution<long> moment(0, saveTime + saveTime / 4);
     std::mt19937 random(17);
-    // At least 40 kills, and more (200 at most) until a few fell inside a write, however the
-    // machine's load spreads them.
+    // At least 40 kills, and in place more (200 at most) until a few fell inside a write,
+    // however the machine's load spreads them.
     constexpr int kRounds = 40, kMostRounds = 200, kInterruptions = 3;
     int seen[3] = {0, 0, 0};
-    int round = 0;
+    int round = 0, leftBehind = 0, wholeKept = 0;
     for (; round < kMostRounds &&
-           (round < kRounds || seen[int(Seen::kInterruptedSave)] < kInterruptions);
+           (round < kRounds || (inPlace && seen[int(Seen::kInterruptedSave)] < kInterruptions));
          ++round) {
         const pid_t child = saveInChild();
         ASSERT_GE(child, 0);
@@ -250,40 +185,71 @@ void killInPlaceSaves(const std::string& path, const std::set<std::string>& name
         ASSERT_TRUE(WIFSIGNALED(status) || WEXITSTATUS(status) == 0)
             << what << ": the save failed with status " << WEXITSTATUS(status);
         const std::string at = std::string(what) + ", round " + std::to_string(round);
-        ++seen[int(openAfterKill(path, oldBytes, newBytes, withBackup, at))];
+        const std::set<std::string> leftovers = leftoversOf(folder, target);
+        std::set<std::string> expected = names;
+        expected.insert(leftovers.begin(), leftovers.end());
+        EXPECT_EQ(entriesOf(folder), expected) << at << ": something else than a save's files";
+        leftBehind += !leftovers.empty();
+        const Seen open = openAfterKill(path, oldBytes, newBytes, way == SaveWay::kInPlace, at);
+        ++seen[int(open)];
+        if (!inPlace) {
+            EXPECT_NE(open, Seen::kInterruptedSave) << at << ": a rename is never interrupted";
+        }
+
         ASSERT_TRUE(oldMap.save(path)) << at;
         EXPECT_EQ(readFile(path), oldBytes) << at;
-        EXPECT_EQ(entriesOf(folder), names) << at << ": something left after the next save";
         EXPECT_FALSE(findInterruptedSave(path).interrupted) << at;
+        const std::set<std::string> kept = leftoversOf(folder, target);
+        ASSERT_LE(kept.size(), inPlace ? 0u : 1u) << at << ": something left after the next save";
+        for (const std::string& name : kept) {
+            const std::string bytes = readFile(folder + "/" + name);
+            EXPECT_TRUE(bytes == oldBytes || bytes == newBytes)
+                << at << ": " << name << " kept, " << bytes.size() << " bytes";
+            EXPECT_EQ(name.find("." + target + ".~ecrit"), 0u) << name;
+        }
+        wholeKept += !kept.empty();
+        expected = names;
+        expected.insert(kept.begin(), kept.end());
+        EXPECT_EQ(entriesOf(folder), expected) << at << ": something left after the next save";
     }
-    std::printf("%s: %d kills; the open saw the old map %d times, the new map %d times, the "
-                "interrupted-save message %d times\n",
-                what, round, seen[0], seen[1], seen[2]);
-    EXPECT_GE(seen[int(Seen::kInterruptedSave)], kInterruptions)
-        << what << ": too few kills fell inside a write";
+    std::printf("%s: %d kills, %d left files; the open saw the old map %d times, the new map %d "
+                "times, the interrupted-save message %d times; after %d the next save kept a "
+                "whole new map\n",
+                what, round, leftBehind, seen[0], seen[1], seen[2], wholeKept);
+    if (inPlace) {
+        EXPECT_GE(seen[int(Seen::kInterruptedSave)], kInterruptions)
+            << what << ": too few kills fell inside a write";
+    }
 }
 
 } // namespace
 
-// The target has a second name, so that each save is in place, behind a backup.
-TEST(DurableSave, AnInPlaceSaveKilledAtAnyMomentIsNeverOpenedAsAMixedMap) {
-    TempFolder folder;
-    const std::string path = folder.write("niveau.xml", "");
-    ASSERT_EQ(::link(path.c_str(), folder.file("autre-nom.xml").c_str()), 0);
-    killInPlaceSaves(path, {"niveau.xml", "autre-nom.xml"}, nullptr, {}, true, "with a backup");
-}
-
-// The tester may write the file but not add files to its folder: no backup can be made, and
-// the designer agreed to save without one.
-TEST(DurableSave, AnInPlaceSaveWithoutABackupKilledAtAnyMomentIsNeverOpenedAsAMixedMap) {
+// A save killed at moments spread over it, by a rename and in place (with a backup, and
+// without one), is never opened as a mix of the two maps, and the next save cleans up.
+TEST(DurableSave, ASaveKilledAtAnyMomentIsNeverOpenedAsAMixedMap) {
+    {
+        TempFolder folder;
+        killSavesAtRandomMoments(folder.file("niveau.xml"), {"niveau.xml"}, nullptr,
+                                 SaveWay::kRename, "by a rename");
+    }
+    {
+        // The target has a second name, so that each save is in place, behind a backup.
+        TempFolder folder;
+        const std::string path = folder.write("niveau.xml", "");
+        ASSERT_EQ(::link(path.c_str(), folder.file("autre-nom.xml").c_str()), 0);
+        killSavesAtRandomMoments(path, {"niveau.xml", "autre-nom.xml"}, nullptr, SaveWay::kInPlace,
+                                 "in place with a backup");
+    }
+    // The tester may write the file but not add files to its folder: no backup can be made,
+    // and the designer agreed to save without one.
     const TestersFolder folder;
     if (!folder.found)
-        GTEST_SKIP() << folder.whyNot;
+        GTEST_SKIP() << "in place without a backup: " << folder.whyNot;
     const std::string path = folder.write("niveau.xml", "");
     ASSERT_EQ(::chown(path.c_str(), folder.tester.uid, folder.tester.gid), 0);
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
-    killInPlaceSaves(path, {"niveau.xml"}, &folder.tester, withoutBackup(), false,
-                     "without a backup");
+    killSavesAtRandomMoments(path, {"niveau.xml"}, &folder.tester, SaveWay::kInPlaceWithoutBackup,
+                             "in place without a backup");
     ASSERT_EQ(::chmod(folder.path().c_str(), 0755), 0);
 }
 
