@@ -108,7 +108,6 @@ wxString saveFailure(const std::string& path, const char* cause) {
 
 using NewMap = GuiTest;
 using MapPropertiesCommand = GuiTest;
-using WindowTitle = GuiTest;
 using OpenCommand = GuiTest;
 using SaveCommands = GuiTest;
 using EditCommands = GuiTest;
@@ -170,37 +169,6 @@ TEST_F(NewMap, CancelledOrClosedChangesNothing) {
     }
 }
 
-TEST_F(NewMap, RefusedEntriesKeepTheDialogOpen) {
-    newMapWithDefaults();
-    frame().map.cells[1][1] = 3;
-    CaptureStdout quiet;
-    const wxString badWidth = fr("La largeur doit être un nombre entier de 0 à 4096.");
-    const wxString badHeight = fr("La hauteur doit être un nombre entier de 0 à 4096.");
-    const wxString badName = fr("Le caractère « € » n'existe pas dans le jeu de caractères "
-                                "des cartes (ISO-8859-1).");
-    wxTEST_DIALOG(sendCommand(kPropertiesId),
-                  wxExpectModal<mapProperties>([](mapProperties* dialog) {
-                      dialog->widthText->SetValue("4097");
-                      EXPECT_FALSE(dialog->apply());
-                      dialog->widthText->SetValue("40");
-                      dialog->heightText->SetValue("-1");
-                      EXPECT_FALSE(dialog->apply());
-                      dialog->heightText->SetValue("20");
-                      dialog->nameText->SetValue(fr("Grotte €"));
-                      EXPECT_FALSE(dialog->apply());
-                      EXPECT_EQ(frame().map.width, 30) << "nothing applied yet";
-                      EXPECT_EQ(frame().map.name, "Sans Nom");
-                      dialog->nameText->SetValue(fr("Grotte ½"));
-                      return confirm(dialog);
-                  }),
-                  ExpectMessage(badWidth, fr("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage(badHeight, fr("Propriétés de la carte"), wxID_OK),
-                  ExpectMessage(badName, fr("Propriétés de la carte"), wxID_OK));
-    EXPECT_EQ(frame().map.width, 40);
-    EXPECT_EQ(frame().map.name, "Grotte \xBD");
-    EXPECT_EQ(frame().map.cells[1][1], 3);
-}
-
 TEST_F(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     newMapWithDefaults();
     frame().map.cells[29][19] = 22;
@@ -235,27 +203,6 @@ TEST_F(MapPropertiesCommand, EditsTheMapInPlaceFromMenuAndTool) {
     EXPECT_EQ(frame().map.width, 10);
     EXPECT_EQ(frame().map.cells[3][4], 5);
     EXPECT_EQ(frame().GetTitle(), "Vortanel Editor - ");
-}
-
-TEST_F(WindowTitle, FollowsTheNameAndTheFile) {
-    struct Case {
-        std::string name, file;
-        const char* title;
-    } cases[] = {
-        // clang-format off
-        {"Sans Nom", "", "Vortanel Editor - Sans Nom"},
-        {"Sans Nom", "/tmp/cartes/niveau.xml", "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
-        {"", "/tmp/a.xml", "Vortanel Editor -  - /tmp/a.xml"},
-        {"", "", "Vortanel Editor - "},
-        {"\xE9t\xE9", "", "Vortanel Editor - été"},
-        // clang-format on
-    };
-    for (const Case& c : cases) {
-        frame().map.name = c.name;
-        frame().fileName = c.file;
-        frame().updateTitle();
-        EXPECT_EQ(frame().GetTitle(), fr(c.title));
-    }
 }
 
 TEST_F(OpenCommand, LoadsAGoodFile) {

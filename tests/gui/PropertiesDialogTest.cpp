@@ -55,6 +55,36 @@ void expectUnchanged(const Map& map) {
     EXPECT_EQ(map.cells[1][1], 3);
 }
 
+// The dialog's four fields.
+enum Field { kName, kWidth, kHeight, kGoal };
+
+// `typed` in `field` is refused with `refusal` while every other field holds a valid new
+// value: a refusal applies nothing, not even the valid fields. The same dialog then takes the
+// corrected entry with all the other edits, and the map keeps its cells.
+void expectRefusedThenCorrected(Field field, const char* typed, const char* refusal) {
+    Map& map = resetMap();
+    mapProperties dialog(&frame(), &map);
+    wxTextCtrl* const fields[] = {dialog.nameText, dialog.widthText, dialog.heightText,
+                                  dialog.goalText};
+    const char* const valid[] = {"Grotte ½", "40", "25", "7"};
+    for (Field f : {kName, kWidth, kHeight, kGoal})
+        fields[f]->SetValue(fr(f == field ? typed : valid[f]));
+    ASSERT_EQ(fields[field]->GetValue(), fr(typed)) << "the field holds the text";
+    bool applied = true;
+    wxTEST_DIALOG(applied = dialog.apply(), ExpectMessage(fr(refusal), kCaption, wxID_OK));
+    EXPECT_FALSE(applied);
+    expectUnchanged(map);
+
+    fields[field]->SetValue(fr(valid[field]));
+    EXPECT_TRUE(dialog.apply()) << "the corrected entry is taken";
+    EXPECT_EQ(map.name, "Grotte \xBD");
+    EXPECT_EQ(map.width, 40);
+    EXPECT_EQ(map.height, 25);
+    EXPECT_EQ(map.diamondGoal, 7);
+    EXPECT_EQ(map.cells.size(), 40u);
+    EXPECT_EQ(map.cells[1][1], 3);
+}
+
 // A dialog really shown on screen (not modal, so that the test goes on), destroyed at the end.
 class ShownDialog {
 public:
@@ -86,8 +116,8 @@ void focus(wxWindow* window) {
 using PropertiesDialog = GuiTest;
 
 TEST_F(PropertiesDialog, NumbersAreCheckedBeforeAnyCut) {
-    enum Field { kWidth, kHeight, kGoal };
     const char* messages[] = {
+        nullptr,
         "La largeur doit être un nombre entier de 0 à 4096.",
         "La hauteur doit être un nombre entier de 0 à 4096.",
         "L'objectif en diamant doit être un nombre entier de 0 à 65535.",
@@ -138,21 +168,18 @@ TEST_F(PropertiesDialog, NumbersAreCheckedBeforeAnyCut) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(std::string(messages[row.field]) + " <" + row.text + ">");
+        if (!row.accepted) {
+            expectRefusedThenCorrected(row.field, row.text, messages[row.field]);
+            continue;
+        }
         Map& map = resetMap();
         mapProperties dialog(&frame(), &map);
-        wxTextCtrl* fields[] = {dialog.widthText, dialog.heightText, dialog.goalText};
+        wxTextCtrl* fields[] = {nullptr, dialog.widthText, dialog.heightText, dialog.goalText};
         fields[row.field]->SetValue(fr(row.text));
-        if (row.accepted) {
-            EXPECT_TRUE(dialog.apply());
-            const int read[] = {map.width, map.height, map.diamondGoal};
-            EXPECT_EQ(read[row.field], row.value);
-            EXPECT_EQ(map.cells.size(), map.width);
-        } else {
-            bool applied = true;
-            wxTEST_DIALOG(applied = dialog.apply(), ExpectRefusal(fr(messages[row.field])));
-            EXPECT_FALSE(applied);
-            expectUnchanged(map);
-        }
+        EXPECT_TRUE(dialog.apply());
+        const int read[] = {0, map.width, map.height, map.diamondGoal};
+        EXPECT_EQ(read[row.field], row.value);
+        EXPECT_EQ(map.cells.size(), map.width);
     }
 }
 
@@ -176,19 +203,16 @@ TEST_F(PropertiesDialog, NamesAreRefusedWithTheirReasonNeverCut) {
     };
     for (const Row& row : rows) {
         SCOPED_TRACE(row.typed);
+        if (row.refusal != nullptr) {
+            expectRefusedThenCorrected(kName, row.typed, row.refusal);
+            continue;
+        }
         Map& map = resetMap();
         mapProperties dialog(&frame(), &map);
         dialog.nameText->SetValue(fr(row.typed));
         ASSERT_EQ(dialog.nameText->GetValue(), fr(row.typed)) << "the field holds the text";
-        if (row.refusal == nullptr) {
-            EXPECT_TRUE(dialog.apply());
-            EXPECT_EQ(map.name, row.stored);
-        } else {
-            bool applied = true;
-            wxTEST_DIALOG(applied = dialog.apply(), ExpectRefusal(fr(row.refusal)));
-            EXPECT_FALSE(applied);
-            expectUnchanged(map);
-        }
+        EXPECT_TRUE(dialog.apply());
+        EXPECT_EQ(map.name, row.stored);
     }
 }
 

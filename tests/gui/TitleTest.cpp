@@ -1,4 +1,5 @@
-// The window title shows a bounded, one-line form of the map's name; the map keeps it whole.
+// The window title shows a bounded, one-line form of the map's name, and the file; the map keeps
+// the name whole.
 #include "GuiTestSupport.h"
 #include "ShownText.h"
 #include "TempFolder.h"
@@ -18,15 +19,20 @@ std::string mapFileNamed(const std::string& name) {
 
 } // namespace
 
-using WindowTitleText = GuiTest;
+using WindowTitle = GuiTest;
 
-TEST_F(WindowTitleText, ShowsABoundedNameOnOneLine) {
+TEST_F(WindowTitle, FollowsTheNameAndTheFileOnOneBoundedLine) {
     const std::string longest(kTitleNameLength, 'a');
     struct Case {
         std::string name, file;
         std::string title; // UTF-8
     } cases[] = {
         // clang-format off
+        {"Sans Nom", "", "Vortanel Editor - Sans Nom"},
+        {"Sans Nom", "/tmp/cartes/niveau.xml", "Vortanel Editor - Sans Nom - /tmp/cartes/niveau.xml"},
+        {"", "/tmp/a.xml", "Vortanel Editor -  - /tmp/a.xml"},
+        {"", "", "Vortanel Editor - "},
+        {"\xE9t\xE9", "", "Vortanel Editor - été"},
         {longest, "", "Vortanel Editor - " + longest},
         {longest + "b", "", "Vortanel Editor - " + longest + "…"},
         {"\xE9" + longest, "", "Vortanel Editor - é" + longest.substr(1) + "…"},
@@ -39,11 +45,11 @@ TEST_F(WindowTitleText, ShowsABoundedNameOnOneLine) {
         frame().map.name = c.name;
         frame().fileName = c.file;
         frame().updateTitle();
-        EXPECT_EQ(frame().GetTitle(), fr(c.title.c_str())) << c.name;
+        EXPECT_EQ(frame().GetTitle(), fr(c.title.c_str())) << c.name << " in " << c.file;
     }
 }
 
-TEST_F(WindowTitleText, AMapWithATwentyMegabyteNameOpensAndKeepsItsName) {
+TEST_F(WindowTitle, AMapWithATwentyMegabyteNameOpensAndKeepsItsName) {
     std::string name;
     name.reserve(20 << 20);
     while (name.size() < (20u << 20))
