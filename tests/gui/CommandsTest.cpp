@@ -85,11 +85,6 @@ std::function<int(mapProperties*)> fill(const char* name, const char* width, con
     };
 }
 
-void newMapWithDefaults() {
-    CaptureStdout quiet;
-    wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>(confirm));
-}
-
 bool mapCommandsEnabled() {
     wxMenuBar* bar = frame().GetMenuBar();
     return bar->IsEnabled(kSaveId) && bar->IsEnabled(kSaveAsId) && bar->IsEnabled(kPropertiesId) &&
@@ -97,12 +92,6 @@ bool mapCommandsEnabled() {
 }
 
 const std::string kExample = readFile(TEST_DATA_DIR "/example.xml");
-
-// The message of a save to `path` that failed for `cause`.
-wxString saveFailure(const std::string& path, const char* cause) {
-    return fr("Impossible d'enregistrer la carte dans \"") + path +
-           fr("\" : le fichier n'a pas été modifié.\nCause : ") + fr(cause) + ".";
-}
 
 } // namespace
 

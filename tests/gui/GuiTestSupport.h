@@ -10,6 +10,7 @@
 #include "SDLApp.h"
 #include "SDLPanel.h"
 #include "SurfacePixels.h"
+#include "WxText.h"
 #include "mainFrame.h"
 #include "mapProperties.h"
 
@@ -138,6 +139,21 @@ inline wxColour imagePixel(const wxImage& image, int x, int y) {
 
 // Sends a menu or tool command to the frame as the toolkit would.
 void sendCommand(int id);
+
+// Makes a new map with what the properties dialog proposes (30 x 20 empty cells, "Sans Nom").
+inline void newMapWithDefaults() {
+    CaptureStdout quiet;
+    wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
+                      return dialog->apply() ? mapProperties::kConfirmed
+                                             : mapProperties::kCancelled;
+                  }));
+}
+
+// The message of a save to `path` that failed for `cause` (UTF-8) and left the file as it was.
+inline wxString saveFailure(const std::string& path, const std::string& cause) {
+    return fr("Impossible d'enregistrer la carte dans \"") + path +
+           fr("\" : le fichier n'a pas été modifié.\nCause : ") + fr(cause.c_str()) + ".";
+}
 
 // Real mouse input through the X server; each action returns once the application has
 // handled the event it causes.

@@ -24,13 +24,6 @@ void openWithAnswer(const std::string& path, const wxString& question, int answe
                   ExpectMessage(question, "Attention", answer));
 }
 
-void newMapWithDefaults() {
-    CaptureStdout quiet;
-    wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
-                      return dialog->apply() ? 1 : 0;
-                  }));
-}
-
 } // namespace
 
 using InterruptedSaveInTheEditor = GuiTest;
@@ -155,9 +148,7 @@ TEST_F(InterruptedSaveInTheEditor, AFileSizeLimitIsToldAndTheEditorGoesOn) {
     const rlimit limited{1 << 20, before.rlim_max};
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &limited), 0);
     wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(path),
-                  ExpectMessage(fr("Impossible d'enregistrer la carte dans \"") + path +
-                                    fr("\" : le fichier n'a pas été modifié.\nCause : le "
-                                       "fichier dépasserait la taille permise."),
+                  ExpectMessage(saveFailure(path, "le fichier dépasserait la taille permise"),
                                 "Erreur", wxID_OK));
     ASSERT_EQ(::setrlimit(RLIMIT_FSIZE, &before), 0);
     EXPECT_EQ(frame().map.width, 1000);

@@ -23,23 +23,11 @@ wxString question(const std::string& path) {
     return fr("Voulez-vous écraser ") + path + " ?";
 }
 
-wxString refusal(const std::string& path, const char* cause) {
-    return fr("Impossible d'enregistrer la carte dans \"") + path +
-           fr("\" : le fichier n'a pas été modifié.\nCause : ") + fr(cause) + ".";
-}
-
 // Root passes every permission check: where the folder has a tester (the tests run as root),
 // this thread's file accesses are the tester's while the result lives. Otherwise they are the
 // user's own already.
 std::unique_ptr<FileAccessAs> fileAccessAsTesterOf(const TestersFolder& folder) {
     return folder.found ? std::make_unique<FileAccessAs>(folder.tester) : nullptr;
-}
-
-void newMapWithDefaults() {
-    CaptureStdout quiet;
-    wxTEST_DIALOG(sendCommand(kNewId), wxExpectModal<mapProperties>([](mapProperties* dialog) {
-                      return dialog->apply() ? 1 : 0;
-                  }));
 }
 
 // Bounds the time a command may spend on a FIFO. Should the command open it and wait, the
@@ -138,7 +126,7 @@ TEST_F(SaveAsTargets, AFifoOrALinkToNothingIsAskedAboutThenRefusedWithItsReason)
                       ExpectMessage(question(path), "Attention", wxID_NO));
         wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(path),
                       ExpectMessage(question(path), "Attention", wxID_YES),
-                      ExpectMessage(refusal(path, cause), "Erreur", wxID_OK));
+                      ExpectMessage(saveFailure(path, cause), "Erreur", wxID_OK));
         EXPECT_FALSE(watchdog.fired()) << path << ": the command waited on the FIFO";
         EXPECT_EQ(stateOf(path), before) << path;
         EXPECT_EQ(entriesOf(folder.path()), entries) << path;
@@ -163,7 +151,7 @@ TEST_F(SaveAsTargets, AFileWithNoPermissionsIsAskedAboutThenRefused) {
         const auto asTester = fileAccessAsTesterOf(folder);
         wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(locked),
                       ExpectMessage(question(locked), "Attention", wxID_YES),
-                      ExpectMessage(refusal(locked, "permission refusée"), "Erreur", wxID_OK));
+                      ExpectMessage(saveFailure(locked, "permission refusée"), "Erreur", wxID_OK));
     }
     EXPECT_EQ(stateOf(locked), before);
     EXPECT_EQ(entriesOf(folder.path()), std::set<std::string>{"aucun-droit.xml"});
@@ -178,10 +166,8 @@ TEST_F(SaveAsTargets, ANewFileInAFolderThatTakesNoneNamesTheFolder) {
     newMapWithDefaults();
     ASSERT_EQ(::chmod(folder.path().c_str(), 0555), 0);
     const std::string path = folder.file("nouvelle.xml");
-    const wxString message = fr("Impossible d'enregistrer la carte dans \"") + path +
-                             fr("\" : le fichier n'a pas été modifié.\nCause : le dossier "
-                                "n'est pas accessible en écriture (\"") +
-                             folder.path() + "\").";
+    const wxString message = saveFailure(path, "le dossier n'est pas accessible en écriture (\"" +
+                                                   folder.path() + "\")");
     {
         const auto asTester = fileAccessAsTesterOf(folder);
         wxTEST_DIALOG(sendCommand(kSaveAsId), wxExpectModal<wxFileDialog>(path),
