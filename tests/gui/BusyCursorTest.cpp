@@ -16,6 +16,11 @@ namespace {
 
 using Clock = std::chrono::steady_clock;
 
+// How many readings of the cursor a command's work must last to be judged, and the side of
+// the largest map, the longest work there is.
+constexpr int kReadings = 20;
+constexpr int kLargestSide = 4096;
+
 struct CursorSample {
     Clock::time_point at; // when the server's answer came back
     CursorPicture picture;
@@ -194,9 +199,10 @@ protected:
     // toolkit see the pointer arrive over the main window, and checks what the server showed:
     // the busy cursor for (nearly) the whole work, then the normal cursor again. The command
     // notes when its work starts; it ends when the command notes it, or when
-    // `fileWrittenAtTheEnd` appears.
-    void expectBusyThroughout(const std::function<void(Work&)>& command,
-                              const std::string& fileWrittenAtTheEnd = "") {
+    // `fileWrittenAtTheEnd` appears. Returns false, judging nothing of the work, when it was
+    // too short for the cursor to be read kReadings times meanwhile, unless `mustWatch`.
+    bool expectBusyThroughout(const std::function<void(Work&)>& command,
+                              const std::string& fileWrittenAtTheEnd, bool mustWatch) {
         wxFrame* cover = coverThePointer();
         CursorWatch watch(fileWrittenAtTheEnd);
         cover->Hide();
@@ -208,8 +214,10 @@ protected:
         const std::vector<CursorSample> samples = watch.stop();
         if (!fileWrittenAtTheEnd.empty())
             work.ended = watch.appearedAt();
-        ASSERT_NE(work.started, Clock::time_point());
-        ASSERT_GT(work.ended, work.started);
+        if (work.started == Clock::time_point() || work.ended <= work.started) {
+            ADD_FAILURE() << "the work's start or end was not seen";
+            return true;
+        }
 
         int during = 0, busyDuring = 0;
         size_t firstBusy = samples.size(), lastBusy = 0;
@@ -224,10 +232,15 @@ protected:
                 busyDuring += busy;
             }
         }
-        ASSERT_GE(during, 20) << "the work was too short to watch";
+        if (during < kReadings && !mustWatch)
+            return false;
+        EXPECT_GE(during, kReadings) << "the work was too short to watch";
         EXPECT_GE(busyDuring, during * 9 / 10)
             << busyDuring << " of " << during << " readings during the work showed it busy";
-        ASSERT_LT(firstBusy, samples.size()) << "the busy cursor never showed";
+        if (firstBusy == samples.size()) {
+            ADD_FAILURE() << "the busy cursor never showed";
+            return true;
+        }
         // Busy without a break once it shows, then normal again. (Before it, the hand may
         // still show while the server has not yet taken the covering window away.)
         int breaks = 0, notNormalAfter = 0;
@@ -237,26 +250,39 @@ protected:
             notNormalAfter += samples[i].picture != normal;
         EXPECT_EQ(breaks, 0) << "readings in the busy run that were not busy";
         EXPECT_EQ(notNormalAfter, 0) << "readings after the busy run that were not normal";
+        return true;
     }
 };
 
 } // namespace
 
 TEST_F(BusyCursorOnScreen, WhileALargeMapOpensAndIsSaved) {
+    // A map just large enough for the cursor to be read many times while each command works:
+    // its side doubles, up to the largest map, while a command is over too soon to watch.
     TempFolder folder;
-    const std::string path = folder.write("grande.xml", emptyMapFile(4096));
-    // The open's work ends when the map, read, is handed to the editor (its trace line).
-    expectBusyThroughout([&](Work& work) {
-        NoteFirstOutput trace(&work.ended);
-        wxTEST_DIALOG(sendCommand(kOpenId), AnswerFileDialog(path, &work.started));
-    });
-    ASSERT_EQ(frame().map.width, 4096);
+    for (int side = 2048; side <= kLargestSide; side *= 2) {
+        SCOPED_TRACE("a map of " + std::to_string(side) + " x " + std::to_string(side));
+        const bool largest = side == kLargestSide;
+        const std::string path = folder.write("grande.xml", emptyMapFile(side));
+        // The open's work ends when the map, read, is handed to the editor (its trace line).
+        const bool opened = expectBusyThroughout(
+            [&](Work& work) {
+                NoteFirstOutput trace(&work.ended);
+                wxTEST_DIALOG(sendCommand(kOpenId), AnswerFileDialog(path, &work.started));
+            },
+            "", largest);
+        ASSERT_EQ(frame().map.width, side);
+        if (!opened)
+            continue;
 
-    const std::string copy = folder.file("copie.xml");
-    expectBusyThroughout(
-        [&](Work& work) {
-            wxTEST_DIALOG(sendCommand(kSaveAsId), AnswerFileDialog(copy, &work.started));
-        },
-        copy);
-    EXPECT_EQ(frame().fileName, copy);
+        const std::string copy = folder.file("copie-" + std::to_string(side) + ".xml");
+        const bool saved = expectBusyThroughout(
+            [&](Work& work) {
+                wxTEST_DIALOG(sendCommand(kSaveAsId), AnswerFileDialog(copy, &work.started));
+            },
+            copy, largest);
+        EXPECT_EQ(frame().fileName, copy);
+        if (saved)
+            break;
+    }
 }
