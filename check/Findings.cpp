@@ -1,5 +1,17 @@
 #include "Findings.h"
 
+const char* frenchSeverity(MapFileFinding::Severity severity) {
+    switch (severity) {
+    case MapFileFinding::kError:
+        return "erreur";
+    case MapFileFinding::kWarning:
+        return "attention";
+    case MapFileFinding::kNote:
+        break;
+    }
+    return "remarque";
+}
+
 void FindingCounts::add(MapFileFinding::Severity severity) {
     switch (severity) {
     case MapFileFinding::kError:

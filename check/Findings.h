@@ -24,6 +24,9 @@ struct MapFileFinding {
     std::string message; // quoted texts from the file already escaped
 };
 
+// "erreur", "attention" or "remarque": the severity as the French reports name it.
+const char* frenchSeverity(MapFileFinding::Severity severity);
+
 // How many findings of each severity.
 struct FindingCounts {
     size_t errors = 0, warnings = 0, notes = 0;

@@ -50,17 +50,7 @@ private:
     std::string line; // reused: a report may hold a million lines
 
     const char* severityWord(MapFileFinding::Severity severity) const {
-        if (englishSeverities)
-            return englishSeverity(severity);
-        switch (severity) {
-        case MapFileFinding::kError:
-            return "erreur";
-        case MapFileFinding::kWarning:
-            return "attention";
-        case MapFileFinding::kNote:
-            break;
-        }
-        return "remarque";
+        return englishSeverities ? englishSeverity(severity) : frenchSeverity(severity);
     }
 };
 

@@ -42,24 +42,12 @@ std::string placeOf(const std::string& content, const std::string& anchor) {
     return "(no " + anchor + ")";
 }
 
-const char* severityWord(MapFileFinding::Severity severity) {
-    switch (severity) {
-    case MapFileFinding::kError:
-        return "erreur";
-    case MapFileFinding::kWarning:
-        return "attention";
-    case MapFileFinding::kNote:
-        break;
-    }
-    return "remarque";
-}
-
 // "line:column: severity [rule] message", each finding as a line.
 std::vector<std::string> described(const MapFileReport& report) {
     std::vector<std::string> lines;
     for (const MapFileFinding& f : report.findings)
         lines.push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + ": " +
-                        severityWord(f.severity) + " [" + f.rule + "] " + f.message);
+                        frenchSeverity(f.severity) + " [" + f.rule + "] " + f.message);
     return lines;
 }
 
