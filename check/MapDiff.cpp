@@ -19,7 +19,7 @@ namespace {
 
 // Changes placed in one reading of the Data text: each reading costs a pass over the text,
 // and the changes waiting for it hold a few words each.
-constexpr size_t kPlacedAtOnce = size_t(1) << 20;
+constexpr size_t kPlacedAtOnce = size_t(1) << 18;
 
 bool before(FilePlace a, FilePlace b) {
     return std::tie(a.line, a.column) < std::tie(b.line, b.column);
