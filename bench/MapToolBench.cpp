@@ -48,18 +48,41 @@ void CheckBig(benchmark::State& state) {
         benchmark::DoNotOptimize(checkMapFile(bigFile));
 }
 
-// The whole diff command, its lines to a string, as a review runs it: the two maps differ
-// in one cell of a hundred.
-void DiffBig(benchmark::State& state) {
+// The whole diff command, its lines to a string, as a review runs it (the two maps differ in
+// one cell of a hundred), and the editor's load of one map: timed in turns, each keeping its
+// best CPU time of five, as the reports are.
+double diffSeconds() {
     DiffOptions options;
     options.oldFile = bigFile;
     options.newFile = changedFile;
-    for (auto _ : state) {
-        std::ostringstream out, errors;
-        if (diffMapFiles(options, out, errors) != 1)
-            state.SkipWithError("the maps should differ");
-        benchmark::DoNotOptimize(out.str().data());
+    std::ostringstream out, errors;
+    const double start = processSeconds();
+    const int status = diffMapFiles(options, out, errors);
+    const double seconds = processSeconds() - start;
+    return status == 1 ? seconds : -1;
+}
+
+double loadSeconds() {
+    const double start = processSeconds();
+    Map map;
+    map.load(bigFile);
+    benchmark::DoNotOptimize(map.cells.data());
+    return processSeconds() - start;
+}
+
+struct DiffTimes {
+    double load = 1e9, diff = 1e9;
+    DiffTimes() {
+        for (int turn = 0; turn < 5; ++turn) {
+            load = std::min(load, loadSeconds());
+            diff = std::min(diff, diffSeconds());
+        }
     }
+};
+
+const DiffTimes& diffTimes() {
+    static const DiffTimes times;
+    return times;
 }
 
 void EncodePng(benchmark::State& state) {
@@ -140,6 +163,14 @@ void CheckReportJson(benchmark::State& state) {
     reportTime(state, reportTimes().json);
 }
 
+void LoadOnce(benchmark::State& state) {
+    reportTime(state, diffTimes().load);
+}
+
+void DiffTwo(benchmark::State& state) {
+    reportTime(state, diffTimes().diff);
+}
+
 // 1000 x 1000 cells, each an unknown code: a million findings.
 bool writeFindingsFile(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -157,11 +188,12 @@ bool writeFindingsFile(const std::string& path) {
 
 BENCHMARK(LoadBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckBig)->Unit(benchmark::kMillisecond);
-BENCHMARK(DiffBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(LoadOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(DiffTwo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -192,7 +224,8 @@ int main(int argc, char** argv) {
         argc, argv,
         {
             {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
-            {"DiffBig", "LoadBig", "diff of two 1000 x 1000 / the editor's load of one", 2.2},
+            {"DiffTwo/iterations:1/manual_time", "LoadOnce/iterations:1/manual_time",
+             "diff of two 1000 x 1000 / the editor's load of one", 2.2},
             {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416",
              1.5},
             {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",

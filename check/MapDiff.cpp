@@ -10,6 +10,7 @@
 
 #include <algorithm>
 #include <cstring>
+#include <memory>
 #include <new>
 #include <tinyxml.h>
 #include <tuple>
@@ -65,6 +66,64 @@ bool tryLoad(MapSource& source, Map& map, MapFileObserver& observer, MapDiff& di
     }
     return false;
 }
+
+// Follows the Data text's value through the file's bytes, for the usual text written without
+// references: each byte of the value comes from the same byte of the file, and each blank
+// from a run of white space, which TinyXML condenses into one. It reads only as far as the
+// last place asked for, where reading the text again as TinyXML does costs a pass over all of
+// it; it gives up at anything else (a reference, a CDATA section), and the full reading
+// serves instead.
+class PlainTextFollower {
+public:
+    PlainTextFollower(const char* source, size_t length, size_t start, const TiXmlText& text)
+        : source_(source), length_(length), at_(start), value_(text.ValueStr()),
+          usable_(!text.CDATA() && TiXmlBase::IsWhiteSpaceCondensed() && start <= length) {
+        while (at_ < length_ && isWhiteSpace(source_[at_]))
+            ++at_;
+    }
+
+    // Replaces `positions` (in the value, increasing, from the last call's on, each before its
+    // end) by their offsets in the file. False, and it will not serve again, when it cannot.
+    bool follow(std::vector<size_t>& positions) {
+        for (size_t& position : positions) {
+            if (!usable_ || position >= value_.size() || position < produced_) {
+                usable_ = false;
+                return false;
+            }
+            while (produced_ < position)
+                if (!consume()) {
+                    usable_ = false;
+                    return false;
+                }
+            position = at_;
+        }
+        return true;
+    }
+
+private:
+    const char* source_;
+    size_t length_;
+    size_t at_; // the file's byte that the next character of the value comes from
+    const std::string& value_;
+    bool usable_;
+    size_t produced_ = 0; // characters of the value followed
+
+    bool consume() {
+        if (at_ >= length_)
+            return false;
+        const char c = value_[produced_];
+        if (c == ' ' && isWhiteSpace(source_[at_])) {
+            while (at_ < length_ && isWhiteSpace(source_[at_]))
+                ++at_;
+        } else if (source_[at_] == c && c != '&' && c != '<') {
+            ++at_;
+        } else {
+            return false;
+        }
+        ++produced_;
+        return true;
+    }
+};
 
 // Told by the new file's load: keeps where its parts stand, and compares the map it gives
 // with the old one while the text it was read from still lives.
@@ -142,6 +201,7 @@ private:
     uint16_t height_ = 0;
     const TiXmlElement* data_ = nullptr;
     const TiXmlText* dataText_ = nullptr;
+    std::unique_ptr<PlainTextFollower> follower_;
     std::vector<Row> rows_;
     const TiXmlElement* gateways_ = nullptr;
     FilePlace goalPlace_;
@@ -213,9 +273,12 @@ private:
         const uint16_t height = std::min(old_.height, now.height);
         const char* text = dataText_ ? dataText_->Value() : nullptr;
         const size_t textLength = text ? std::strlen(text) : 0;
+        const std::vector<uint8_t> rows = rowsToCompare(now, width, height);
         CellKeys was(old_, oldCodes_), is(now, unknownCells);
         std::vector<PendingCell> pending;
         for (uint16_t y = 0; y < height; ++y) {
+            if (rows[y] == 0)
+                continue;
             RowCursor cursor;
             if (text != nullptr && y < rows_.size())
                 cursor = {text + rows_[y].start, text + rows_[y].end, 0};
@@ -238,6 +301,23 @@ private:
             }
         }
         giveCells(pending);
+    }
+
+    // The rows where a cell may differ, found column by column, in the grids' own order; the
+    // rows that hold unknown codes are looked at too.
+    std::vector<uint8_t> rowsToCompare(const Map& now, uint16_t width, uint16_t height) const {
+        std::vector<uint8_t> rows(height, 0);
+        for (uint16_t x = 0; x < width; ++x) {
+            const int32_t* was = old_.cells[x].data();
+            const int32_t* is = now.cells[x].data();
+            for (uint16_t y = 0; y < height; ++y)
+                rows[y] |= uint8_t(keyOfValue(was[y]) != keyOfValue(is[y]));
+        }
+        for (const std::vector<UnknownCell>* codes : {&oldCodes_, &unknownCells})
+            for (const UnknownCell& cell : *codes)
+                if (cell.row < height)
+                    rows[cell.row] = 1;
+        return rows;
     }
 
     // Where the code of cell `column` starts (after its blanks), or the row's end when the row
@@ -268,9 +348,19 @@ private:
         offsets.reserve(pending.size());
         for (const PendingCell& cell : pending)
             offsets.push_back(cell.offset);
-        const bool placed = dataText_ != nullptr &&
-                            sourceOffsetsOfText(source_, sourceLength_, places_.offsetOf(start),
-                                                *dataText_, offsets);
+        bool placed = false;
+        if (dataText_ != nullptr) {
+            const size_t from = places_.offsetOf(start);
+            if (follower_ == nullptr)
+                follower_ =
+                    std::make_unique<PlainTextFollower>(source_, sourceLength_, from, *dataText_);
+            std::vector<size_t> positions = offsets;
+            placed = follower_->follow(positions);
+            if (placed)
+                offsets.swap(positions);
+            else
+                placed = sourceOffsetsOfText(source_, sourceLength_, from, *dataText_, offsets);
+        }
         for (size_t i = 0; i < pending.size(); ++i) {
             const PendingCell& cell = pending[i];
             give(diffRules::kCellChanged, placed ? places_.placeOf(offsets[i]) : start,
