@@ -104,6 +104,15 @@ TEST(Diff, EachChangedCellIsALineAtItsCode) {
                                (count > 1 ? "s" : "") + " (" + std::to_string(count) + " case" +
                                (count > 1 ? "s" : "") + ", 0 propriété)\n");
     }
+    // A text written with references is read again as TinyXML reads it.
+    folder.write("nouvelle.xml",
+                 "<Map Name=\"Essai\" Width=\"3\" Height=\"2\" ReadOnly=\"1\">\n"
+                 "<Data>&quot;Avatar1,Stone,&quot;&#x0A;&quot;Stone,Diam,Exit&quot;</Data>\n"
+                 "<Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"1\"/></Goals>"
+                 "</Infos></Map>\n");
+    EXPECT_EQ(runTool("diff ancienne.xml nouvelle.xml", folder).out,
+              "nouvelle.xml:2:21: remarque: rangée 1, colonne 2 : terre → pierre [case-changee]\n"
+              "vortanel-map: 1 changement (1 case, 0 propriété)\n");
     // Unknown codes are told apart: one unknown code for another is a change.
     folder.write("ancienne.xml", mapFile(withRows({"Avatar1,Foo,", "Stone,Diam,Exit"})));
     folder.write("nouvelle.xml", mapFile(withRows({"Avatar1,Bar,", "Stone,Diam,Exit"})));
