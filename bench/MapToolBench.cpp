@@ -1,8 +1,10 @@
 // vortanel-map's speed: check against the editor's load of the same 1000 x 1000 file, render
 // of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size, and the
-// JSON report against the default lines for a 1000 x 1000 map whose every cell is a finding.
+// JSON report against the default lines for a 1000 x 1000 map whose every cell is a finding,
+// and diff of two 1000 x 1000 maps against the editor's load of one.
 #include "CaptureStdout.h"
 #include "CheckCommand.h"
+#include "DiffCommand.h"
 #include "MapFileCheck.h"
 #include "MapPicture.h"
 #include "PngEncoder.h"
@@ -24,7 +26,7 @@
 namespace {
 
 const std::string kImages = std::string(SOURCE_DIR) + "/" + kMediaFolder;
-std::string bigFile, renderFile, pictureFile, findingsFile;
+std::string bigFile, changedFile, renderFile, pictureFile, findingsFile;
 std::vector<std::vector<uint8_t>> pictureRows; // the 300 x 300 map's picture at 8 pixels
 
 double processSeconds() {
@@ -46,6 +48,43 @@ void CheckBig(benchmark::State& state) {
         benchmark::DoNotOptimize(checkMapFile(bigFile));
 }
 
+// The whole diff command, its lines to a string, as a review runs it (the two maps differ in
+// one cell of a hundred), and the editor's load of one map: timed in turns, each keeping its
+// best CPU time of five, as the reports are.
+double diffSeconds() {
+    DiffOptions options;
+    options.oldFile = bigFile;
+    options.newFile = changedFile;
+    std::ostringstream out, errors;
+    const double start = processSeconds();
+    const int status = diffMapFiles(options, out, errors);
+    const double seconds = processSeconds() - start;
+    return status == 1 ? seconds : -1;
+}
+
+double loadSeconds() {
+    const double start = processSeconds();
+    Map map;
+    map.load(bigFile);
+    benchmark::DoNotOptimize(map.cells.data());
+    return processSeconds() - start;
+}
+
+struct DiffTimes {
+    double load = 1e9, diff = 1e9;
+    DiffTimes() {
+        for (int turn = 0; turn < 5; ++turn) {
+            load = std::min(load, loadSeconds());
+            diff = std::min(diff, diffSeconds());
+        }
+    }
+};
+
+const DiffTimes& diffTimes() {
+    static const DiffTimes times;
+    return times;
+}
+
 void EncodePng(benchmark::State& state) {
     for (auto _ : state) {
         PngEncoder png;
@@ -58,7 +97,11 @@ void EncodePng(benchmark::State& state) {
 }
 
 void RenderCommand(benchmark::State& state) {
-    RenderRequest request{renderFile, pictureFile, 8, 0, kImages};
+    RenderRequest request;
+    request.mapFile = renderFile;
+    request.pictureFile = pictureFile;
+    request.cellSize = 8;
+    request.imageFolder = kImages;
     std::ostringstream errors;
     for (auto _ : state)
         if (renderMap(request, errors) != 0)
@@ -120,6 +163,14 @@ void CheckReportJson(benchmark::State& state) {
     reportTime(state, reportTimes().json);
 }
 
+void LoadOnce(benchmark::State& state) {
+    reportTime(state, diffTimes().load);
+}
+
+void DiffTwo(benchmark::State& state) {
+    reportTime(state, diffTimes().diff);
+}
+
 // 1000 x 1000 cells, each an unknown code: a million findings.
 bool writeFindingsFile(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -141,18 +192,25 @@ BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderCommand)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(LoadOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(DiffTwo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
 int main(int argc, char** argv) {
     const TempFolder files;
     bigFile = files.file("big.xml");
+    changedFile = files.file("changed.xml");
     renderFile = files.file("render.xml");
     pictureFile = files.file("render.png");
     findingsFile = files.file("findings.xml");
     Map forPicture = mixedMap(300, 300);
-    if (!mixedMap(1000, 1000).save(bigFile) || !forPicture.save(renderFile) ||
-        !writeFindingsFile(findingsFile))
+    Map changed = mixedMap(1000, 1000);
+    for (int x = 0; x < 1000; ++x)
+        for (int y = x % 10; y < 1000; y += 100)
+            changed.cells[x][y] = changed.cells[x][y] == kStoneCell ? kDirtCell : kStoneCell;
+    if (!mixedMap(1000, 1000).save(bigFile) || !changed.save(changedFile) ||
+        !forPicture.save(renderFile) || !writeFindingsFile(findingsFile))
         return 1;
     {
         CaptureStdout quiet; // loading the images writes trace lines
@@ -166,6 +224,8 @@ int main(int argc, char** argv) {
         argc, argv,
         {
             {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
+            {"DiffTwo/iterations:1/manual_time", "LoadOnce/iterations:1/manual_time",
+             "diff of two 1000 x 1000 / the editor's load of one", 2.2},
             {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416",
              1.5},
             {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",

@@ -24,6 +24,7 @@ enum OptionCode {
     kCellOption,
     kSizeOption,
     kImagesOption,
+    kDiffOption,
 };
 
 const option kCheckOptions[] = {
@@ -38,6 +39,19 @@ const option kRenderOptions[] = {
     {"cell", required_argument, nullptr, kCellOption},
     {"size", required_argument, nullptr, kSizeOption},
     {"images", required_argument, nullptr, kImagesOption},
+    {"diff", no_argument, nullptr, kDiffOption},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option kDiffOptions[] = {
+    {"format", required_argument, nullptr, kFormatOption},
+    {"max-findings", required_argument, nullptr, kMaxFindingsOption},
+    {"help", no_argument, nullptr, 'h'},
+    {nullptr, 0, nullptr, 0},
+};
+
+const option kCellsOptions[] = {
     {"help", no_argument, nullptr, 'h'},
     {nullptr, 0, nullptr, 0},
 };
@@ -143,6 +157,7 @@ Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::
     opterr = 0;
     long number = 0;
     bool cellGiven = false;
+    bool diff = false;
     std::vector<std::string> names;
     for (int code;
          (code = getopt_long(argc, argv, kShortOptions, kRenderOptions, nullptr)) != -1;) {
@@ -175,6 +190,9 @@ Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::
                 return Parsed::kError;
             }
             break;
+        case kDiffOption:
+            diff = true;
+            break;
         default:
             error = refusal(code, argc, argv, kRenderOptions);
             return Parsed::kError;
@@ -185,6 +203,19 @@ Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::
         return Parsed::kError;
     }
     names.insert(names.end(), argv + optind, argv + argc); // after "--"
+    if (diff) {
+        if (names.size() != 3) {
+            error = "render --diff attend l'ancienne carte, la nouvelle et une image PNG";
+            return Parsed::kError;
+        }
+        request.oldMapFile = names[0];
+        names.erase(names.begin());
+        if (request.oldMapFile.empty() || (request.oldMapFile == "-" && names[0] == "-")) {
+            error = request.oldMapFile.empty() ? "render --diff attend deux cartes, pas un nom vide"
+                                               : "l'entrée standard (« - ») ne se lit qu'une fois";
+            return Parsed::kError;
+        }
+    }
     if (names.size() != 2) {
         error = "render attend une carte et une image PNG";
         return Parsed::kError;
@@ -195,5 +226,96 @@ Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::
         error = "render attend une carte et une image PNG, pas un nom vide";
         return Parsed::kError;
     }
+    return Parsed::kRun;
+}
+
+Parsed parseDiffArguments(int argc, char** argv, DiffOptions& options, std::string& error) {
+    optind = 0;
+    opterr = 0;
+    std::vector<std::string> names;
+    for (int code; (code = getopt_long(argc, argv, kShortOptions, kDiffOptions, nullptr)) != -1;) {
+        switch (code) {
+        case kName:
+            names.push_back(optarg);
+            break;
+        case 'h':
+            return Parsed::kHelp;
+        case kFormatOption:
+            if (std::strcmp(optarg, "texte") == 0)
+                options.format = ReportFormat::kText;
+            else if (std::strcmp(optarg, "gcc") == 0)
+                options.format = ReportFormat::kGcc;
+            else if (std::strcmp(optarg, "json") == 0)
+                options.format = ReportFormat::kJson;
+            else {
+                error = "--format attend texte, gcc ou json, pas " + quoted(optarg);
+                return Parsed::kError;
+            }
+            break;
+        case kMaxFindingsOption:
+            if (!readCount(optarg, options.maxFindings)) {
+                error = "--max-findings attend un nombre (0 pour tous), pas " + quoted(optarg);
+                return Parsed::kError;
+            }
+            break;
+        default:
+            error = refusal(code, argc, argv, kDiffOptions);
+            return Parsed::kError;
+        }
+    }
+    names.insert(names.end(), argv + optind, argv + argc); // after "--"
+    switch (names.size()) {
+    case 2:
+        options.oldFile = names[0];
+        options.newFile = names[1];
+        break;
+    case 7: // path old-file old-hex old-mode new-file new-hex new-mode
+        options.forGit = true;
+        options.shownName = names[0];
+        options.oldFile = names[1];
+        options.newFile = names[4];
+        break;
+    case 1:
+        options.forGit = true;
+        options.unmerged = true;
+        options.shownName = names[0];
+        return Parsed::kRun;
+    default:
+        error = "diff attend deux cartes (ou les sept arguments que git donne)";
+        return Parsed::kError;
+    }
+    if (options.oldFile.empty() || options.newFile.empty()) {
+        error = "diff attend deux cartes, pas un nom vide";
+        return Parsed::kError;
+    }
+    if (options.oldFile == "-" && options.newFile == "-") {
+        error = "l'entrée standard (« - ») ne se lit qu'une fois";
+        return Parsed::kError;
+    }
+    return Parsed::kRun;
+}
+
+Parsed parseCellsArguments(int argc, char** argv, std::string& file, std::string& error) {
+    optind = 0;
+    opterr = 0;
+    std::vector<std::string> names;
+    for (int code; (code = getopt_long(argc, argv, kShortOptions, kCellsOptions, nullptr)) != -1;) {
+        switch (code) {
+        case kName:
+            names.push_back(optarg);
+            break;
+        case 'h':
+            return Parsed::kHelp;
+        default:
+            error = refusal(code, argc, argv, kCellsOptions);
+            return Parsed::kError;
+        }
+    }
+    names.insert(names.end(), argv + optind, argv + argc); // after "--"
+    if (names.size() != 1 || names[0].empty()) {
+        error = "cells attend une carte";
+        return Parsed::kError;
+    }
+    file = names[0];
     return Parsed::kRun;
 }

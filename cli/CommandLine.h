@@ -4,6 +4,7 @@
 #pragma once
 
 #include "CheckCommand.h"
+#include "DiffCommand.h"
 #include "RenderCommand.h"
 
 #include <string>
@@ -17,3 +18,8 @@ enum class Parsed {
 // argv[0] is the command's name ("check", "render").
 Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::string& error);
 Parsed parseRenderArguments(int argc, char** argv, RenderRequest& request, std::string& error);
+// diff takes two maps, or the seven arguments git gives its external diff program (path,
+// old file, old hash, old mode, new file, new hash, new mode), or git's one for an unmerged
+// path.
+Parsed parseDiffArguments(int argc, char** argv, DiffOptions& options, std::string& error);
+Parsed parseCellsArguments(int argc, char** argv, std::string& file, std::string& error);

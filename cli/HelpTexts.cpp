@@ -3,6 +3,9 @@
 const char kToolHelp[] =
     "Usage : vortanel-map check [OPTION]... FICHIER...\n"
     "        vortanel-map render [OPTION]... CARTE IMAGE.png\n"
+    "        vortanel-map render --diff [OPTION]... ANCIENNE NOUVELLE IMAGE.png\n"
+    "        vortanel-map diff [OPTION]... ANCIENNE NOUVELLE\n"
+    "        vortanel-map cells CARTE\n"
     "        vortanel-map --help | --version\n"
     "\n"
     "Vérifie et dessine les cartes de l'éditeur Vortanel.\n"
@@ -10,12 +13,13 @@ const char kToolHelp[] =
     "  check    lit chaque carte comme l'éditeur et écrit un constat par ligne, comme\n"
     "           un compilateur, ou un document JSON ou SARIF\n"
     "  render   dessine toute la carte, cadre compris, comme l'éditeur, en PNG\n"
+    "  diff     écrit ce qui a changé d'une carte à l'autre, case par case, comme check\n"
+    "  cells    écrit la carte une case par ligne (textconv de git)\n"
     "\n"
     "  -h, --help   affiche cette aide\n"
     "  --version    affiche la version\n"
     "\n"
-    "« vortanel-map check --help » et « vortanel-map render --help » détaillent chaque\n"
-    "commande.\n";
+    "« vortanel-map COMMANDE --help » détaille chaque commande.\n";
 
 const char kCheckHelp[] =
     "Usage : vortanel-map check [OPTION]... FICHIER...\n"
@@ -42,6 +46,7 @@ const char kCheckHelp[] =
 
 const char kRenderHelp[] =
     "Usage : vortanel-map render [OPTION]... CARTE IMAGE.png\n"
+    "        vortanel-map render --diff [OPTION]... ANCIENNE NOUVELLE IMAGE.png\n"
     "\n"
     "Dessine toute la carte, cadre compris, comme l'éditeur, en PNG. « - » comme CARTE la\n"
     "lit sur l'entrée standard ; « - » comme IMAGE l'écrit sur la sortie standard (jamais\n"
@@ -56,7 +61,43 @@ const char kRenderHelp[] =
     "                     ./medias/cases/ s'il en contient, sinon celui installé avec le\n"
     "                     programme) ; seules les images des cases de la carte sont\n"
     "                     nécessaires\n"
+    "  --diff             dessine NOUVELLE, les cases changées depuis ANCIENNE entourées\n"
+    "                     de magenta, les autres assombries\n"
     "  -h, --help         affiche cette aide\n"
     "\n"
     "Statut : 0 image écrite ; 1 image impossible à faire ; 2 carte illisible, image\n"
     "impossible à écrire ou erreur d'usage.\n";
+
+const char kDiffHelp[] =
+    "Usage : vortanel-map diff [OPTION]... ANCIENNE NOUVELLE\n"
+    "\n"
+    "Compare deux cartes comme l'éditeur les lit et écrit une ligne par changement,\n"
+    "placée dans NOUVELLE, comme check :\n"
+    "  nouvelle.xml:ligne:colonne: remarque: rangée R, colonne C : terre → pierre [case-changee]\n"
+    "puis une ligne par propriété changée (nom, taille, lecture seule, passage, objectif),\n"
+    "et une ligne qui compte les changements. Sur une taille changée, les cases de la\n"
+    "partie commune sont comparées. La mise en page et les commentaires ne comptent\n"
+    "pas. « - » lit une carte sur l'entrée standard ; /dev/null tient lieu de carte\n"
+    "absente. Avec les sept arguments que git donne à un programme de diff externe\n"
+    "(GIT_EXTERNAL_DIFF), les lignes nomment le chemin du fichier dans le dépôt.\n"
+    "\n"
+    "  --format=FORMAT    texte (par défaut), gcc ou json, comme pour check\n"
+    "  --max-findings=N   changements écrits, 100 par défaut, 0 pour tous ; les autres\n"
+    "                     sont comptés\n"
+    "  -h, --help         affiche cette aide\n"
+    "\n"
+    "Statut : 0 cartes identiques ; 1 cartes différentes (0 aussi sous git, qui s'arrête\n"
+    "sinon) ; 2 carte illisible, erreur d'usage ou rapport impossible à écrire.\n";
+
+const char kCellsHelp[] =
+    "Usage : vortanel-map cells CARTE\n"
+    "\n"
+    "Écrit les propriétés de la carte, puis une case par ligne avec sa rangée et sa\n"
+    "colonne, comme l'éditeur la lit : « rangée 12, colonne 40 : pierre ». Pour le\n"
+    "textconv de git, afin que git diff, git log -p et git blame montrent les cases.\n"
+    "« - » lit la carte sur l'entrée standard.\n"
+    "\n"
+    "  -h, --help         affiche cette aide\n"
+    "\n"
+    "Statut : 0 carte écrite ; 2 carte illisible, erreur d'usage ou sortie impossible à\n"
+    "écrire.\n";

@@ -10,6 +10,7 @@
 #include "PngEncoder.h"
 #include "PosixFile.h"
 #include "PrintableText.h"
+#include "RenderDiff.h"
 #include "RenderTarget.h"
 #include "StandardStreams.h"
 #include "TileImages.h"
@@ -103,7 +104,9 @@ int cellSizeFor(const RenderRequest& request, const Map& map, std::ostream& erro
     return request.cellSize;
 }
 
-int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& errors) {
+// `marks`, when given, outline the changed cells and dim the others (render --diff).
+int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& errors,
+                 const ChangeMarks* marks) {
     const int cellSize = cellSizeFor(request, map, errors);
     if (cellSize == 0)
         return 1;
@@ -127,7 +130,14 @@ int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& err
     MapPicture picture(*tiles, map, cellSize);
     PngEncoder png;
     bool encoded = png.start(uint32_t(picture.width()), uint32_t(picture.height()));
+    std::vector<uint8_t> marked;
+    int64_t y = 0;
     const bool drawn = picture.draw([&](const uint8_t* rgb) {
+        if (marks != nullptr) {
+            marked.assign(rgb, rgb + picture.width() * 3);
+            marks->markRow(y++, cellSize, marked.data(), picture.width());
+            rgb = marked.data();
+        }
         if (encoded)
             encoded = png.writeRow(rgb);
     });
@@ -170,16 +180,21 @@ int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& err
 
 int renderMap(const RenderRequest& request, std::ostream& errors) {
     // Before anything is read: the map itself, a device or a terminal is never written over.
-    const std::string refused = refusedTarget(request.mapFile, request.pictureFile);
+    const bool diff = !request.oldMapFile.empty();
+    std::string refused = refusedTarget(request.mapFile, request.pictureFile);
+    if (refused.empty() && diff)
+        refused = refusedTarget(request.oldMapFile, request.pictureFile);
     if (!refused.empty()) {
         errors << kToolName << ": " << refused << '\n';
         return 2;
     }
     Map map;
-    if (!loadMap(request.mapFile, map, errors))
+    std::unique_ptr<ChangeMarks> marks;
+    if (diff ? (marks = loadChanges(request.oldMapFile, request.mapFile, map, errors)) == nullptr
+             : !loadMap(request.mapFile, map, errors))
         return 2;
     try {
-        return drawAndWrite(request, map, errors);
+        return drawAndWrite(request, map, errors, marks.get());
     } catch (const std::bad_alloc&) {
         errors << kToolName << ": impossible de faire l'image : mémoire insuffisante\n";
         return 1;

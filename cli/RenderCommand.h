@@ -12,6 +12,9 @@ struct RenderRequest {
     // largest that fits, up to 48, and `cellSize` is not used.
     long pictureSize = 0;
     std::string imageFolder; // empty: where the editor finds its images (findImageFolder)
+    // render --diff: the map `mapFile` is compared with ("-": standard input); the picture
+    // then outlines the cells that changed and dims the others.
+    std::string oldMapFile;
 };
 
 // The largest picture side written, in pixels.

@@ -1,5 +1,6 @@
 // vortanel-map: the level files in a build pipeline. Checks map files and draws them, with
 // the editor's own reader and renderer and without a window.
+#include "CellsCommand.h"
 #include "CheckCommand.h"
 #include "CommandLine.h"
 #include "HelpTexts.h"
@@ -45,7 +46,7 @@ int main(int argc, char** argv) {
     DescriptorBuffer outputBuffer(STDOUT_FILENO);
     std::ostream out(&outputBuffer);
     if (argc < 2)
-        return usageError("commande attendue (check ou render)");
+        return usageError("commande attendue (check, render, diff ou cells)");
     const std::string command = argv[1];
     if (command == "--help" || command == "-h")
         return printText(out, kToolHelp);
@@ -76,6 +77,30 @@ int main(int argc, char** argv) {
             break;
         }
         return renderMap(request, std::cerr);
+    }
+    if (command == "diff") {
+        DiffOptions options;
+        switch (parseDiffArguments(argc - 1, argv + 1, options, error)) {
+        case Parsed::kHelp:
+            return printText(out, kDiffHelp);
+        case Parsed::kError:
+            return usageError(error, command);
+        case Parsed::kRun:
+            break;
+        }
+        return diffMapFiles(options, out, std::cerr);
+    }
+    if (command == "cells") {
+        std::string file;
+        switch (parseCellsArguments(argc - 1, argv + 1, file, error)) {
+        case Parsed::kHelp:
+            return printText(out, kCellsHelp);
+        case Parsed::kError:
+            return usageError(error, command);
+        case Parsed::kRun:
+            break;
+        }
+        return listCells(file, out, std::cerr);
     }
     if (command.size() > 1 && command[0] == '-')
         return usageError("option inconnue « " + printableName(command) + " » avant la commande");
