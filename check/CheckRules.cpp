@@ -1,36 +1,39 @@
 #include "CheckRules.h"
 
+#include <cstring>
+#include <map>
+
 CheckRule loadFailureRule(LoadFailure failure) {
-    const auto error = [](const char* name) { return CheckRule{name, MapFileFinding::kError}; };
+    using namespace rules;
     switch (failure) {
     case LoadFailure::kMissingFile:
-        return error("fichier-absent");
+        return kMissingFile;
     case LoadFailure::kPermission:
-        return error("permission-refusee");
+        return kPermission;
     case LoadFailure::kNotRegularFile:
-        return error("pas-un-fichier");
+        return kNotRegularFile;
     case LoadFailure::kFileTooLarge:
-        return error("fichier-trop-gros");
+        return kFileTooLarge;
     case LoadFailure::kEmptyFile:
-        return error("fichier-vide");
+        return kEmptyFile;
     case LoadFailure::kNotXml:
-        return error("xml-invalide");
+        return kNotXml;
     case LoadFailure::kTooDeep:
-        return error("xml-hors-limites");
+        return kTooDeep;
     case LoadFailure::kNoMapElement:
-        return error("map-absent");
+        return kNoMapElement;
     case LoadFailure::kMapTooLarge:
-        return error("carte-trop-grande");
+        return kMapTooLarge;
     case LoadFailure::kNegativeSize:
-        return error("taille-negative");
+        return kNegativeSize;
     case LoadFailure::kOutOfMemory:
-        return error("memoire-insuffisante");
+        return kOutOfMemory;
     case LoadFailure::kInterrupted:
-        return rules::kInterruptedSave;
+        return kInterruptedSave;
     case LoadFailure::kSystemError:
         break;
     }
-    return error("erreur-systeme");
+    return kSystemError;
 }
 
 const std::vector<CheckRule>& allCheckRules() {
@@ -54,4 +57,44 @@ const std::vector<CheckRule>& allCheckRules() {
         return list;
     }();
     return all;
+}
+
+const CheckRule* findCheckRule(const std::string& name) {
+    static const std::map<std::string, const CheckRule*> byName = [] {
+        std::map<std::string, const CheckRule*> rules;
+        for (const CheckRule& rule : allCheckRules())
+            rules.emplace(rule.name, &rule);
+        return rules;
+    }();
+    const auto found = byName.find(name);
+    return found == byName.end() ? nullptr : found->second;
+}
+
+namespace {
+
+// A text of the table in Markdown: "<Map>" would be taken for HTML and vanish, so each
+// element name becomes code; '*', '_' and '`', which the texts do not use, are escaped anyway.
+std::string markdownOf(const char* text) {
+    std::string out;
+    for (const char* c = text; *c != '\0'; ++c) {
+        const char* end = *c == '<' ? std::strchr(c, '>') : nullptr;
+        if (end != nullptr) {
+            out += '`';
+            out.append(c, end + 1);
+            out += '`';
+            c = end;
+        } else {
+            if (std::strchr("*_`\\", *c) != nullptr)
+                out += '\\';
+            out += *c;
+        }
+    }
+    return out;
+}
+
+} // namespace
+
+std::string ruleHelpMarkdown(const CheckRule& rule) {
+    return "**" + markdownOf(rule.summary) + "** (`" + rule.name + "`)\n\n" +
+           markdownOf(rule.description) + "\n\n" + markdownOf(rule.advice);
 }

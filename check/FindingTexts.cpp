@@ -7,7 +7,7 @@ std::string printable(const char* text, size_t length) {
     std::string out;
     for (size_t i = 0; i < length && i < kLongestQuote; ++i) {
         const unsigned char c = static_cast<unsigned char>(text[i]);
-        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\')
+        if (c >= 0x20 && c < 0x7F && c != '"' && c != '\\' && c != ':')
             out += static_cast<char>(c);
         else
             appendEscapedByte(out, c);

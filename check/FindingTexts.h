@@ -10,9 +10,11 @@ class TiXmlNode;
 // The bytes of a text from the file that a message shows; the rest is cut ("...").
 constexpr size_t kLongestQuote = 24;
 
-// A text from the file, for a message: bytes outside printable ASCII (and '"' and '\') are
-// written \xNN, so that a file cannot send control sequences to a terminal, and long texts
-// are cut.
+// A text from the file, for a message: bytes outside printable ASCII, and '"', '\' and ':',
+// are written \xNN, and long texts are cut. So a file cannot send control sequences to a
+// terminal, end the quote, or hold the "file:line:column: error:" that a problem matcher
+// (whose file name part is greedy) would take for another finding: the only ':' in a message
+// are the message's own.
 std::string printable(const char* text, size_t length);
 // The same between double quotes, followed by "..." when cut.
 std::string quoted(const char* text, size_t length);

@@ -1,5 +1,6 @@
 #include "CheckCommand.h"
 
+#include "CheckRules.h"
 #include "MapFileReader.h"
 #include "PrintableText.h"
 #include "StandardStreams.h"
@@ -43,9 +44,18 @@ MapFileReport checkStandardInput(size_t kept) {
     return checkMapBytes(std::move(bytes), "-", kept);
 }
 
+// A named file; a pipe named through /dev/stdin gets the hint to name it "-".
+MapFileReport checkNamed(const std::string& file, size_t kept) {
+    MapFileReport report = checkMapFile(file, kept);
+    if (!report.loaded && !report.findings.empty() &&
+        report.findings.front().rule == rules::kNotRegularFile.name)
+        report.findings.front().message += standardInputHint(file);
+    return report;
+}
+
 MapFileReport checkOne(const std::string& file, size_t kept) {
     try {
-        return file == "-" ? checkStandardInput(kept) : checkMapFile(file, kept);
+        return file == "-" ? checkStandardInput(kept) : checkNamed(file, kept);
     } catch (const std::bad_alloc&) {
         return unloadable("memoire-insuffisante", "mémoire insuffisante pour vérifier ce fichier");
     }
@@ -59,6 +69,9 @@ std::string outputFailure(std::ostream& out) {
 }
 
 int reportWriteFailure(std::ostream& out, std::ostream& errors) {
+    const auto* buffer = dynamic_cast<const DescriptorBuffer*>(out.rdbuf());
+    if (buffer != nullptr && buffer->error() == EPIPE)
+        endForClosedOutput();
     errors << kToolName
            << ": impossible d'écrire le rapport sur la sortie standard : " << outputFailure(out)
            << '\n';

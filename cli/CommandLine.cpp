@@ -84,13 +84,21 @@ std::string quoted(const char* text) {
 // What getopt_long refused, from what it left in optind and optopt ('?' or ':' returned).
 std::string refusal(int code, int argc, char** argv, const option* options) {
     const char* argument = optind - 1 < argc && optind > 0 ? argv[optind - 1] : "";
-    if (optopt != 0 && optopt < 256) // a short option
-        return "option inconnue « -" + printableName(std::string(1, char(optopt))) + " »";
+    if (optopt != 0 && optopt < 256) { // a short option
+        // A map whose name starts with '-' was taken for options: the way to give it is said.
+        // getopt moves past a word only once it has read its last letter.
+        const std::string last = argument;
+        const bool wholeWordRead = last.size() > 1 && last[0] == '-' && last.back() == optopt;
+        const char* word = wholeWordRead || optind >= argc ? argument : argv[optind];
+        return "option inconnue « -" + printableName(std::string(1, char(optopt))) +
+               " » ; un fichier dont le nom commence par « - » se donne après « -- » : " + argv[0] +
+               " -- " + printableName(word);
+    }
     if (code == ':')
         return std::string("l'option ") + printableName(argument) + " attend une valeur";
     // "--strict=1": a known option given a value it does not take.
     const char* equals = std::strchr(argument, '=');
-    if (std::strncmp(argument, "--", 2) == 0 && equals != nullptr)
+    if (std::string(argument).compare(0, 2, "--") == 0 && equals != nullptr)
         for (const option* known = options; known->name != nullptr; ++known)
             if (std::string(argument + 2, equals) == known->name)
                 return std::string("l'option --") + known->name + " ne prend pas de valeur";

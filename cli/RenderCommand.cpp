@@ -76,7 +76,9 @@ bool loadMap(const std::string& file, Map& map, std::ostream& errors) {
     } catch (const MapLoadError& error) {
         errors << printableName(file) << ':' << std::max(error.line, 1L) << ':'
                << std::max(error.column, 1L) << ": erreur: "
-               << printableMessage(error.cause.empty() ? error.message() : error.cause) << '\n';
+               << printableMessage(error.cause.empty() ? error.message() : error.cause)
+               << (error.failure == LoadFailure::kNotRegularFile ? standardInputHint(file) : "")
+               << '\n';
     } catch (const std::bad_alloc&) {
         errors << printableName(file) << ":1:1: erreur: mémoire insuffisante pour lire la carte\n";
     }
@@ -123,7 +125,12 @@ int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& err
     }
     const std::string missing = missingImage(*tiles, map);
     if (!missing.empty()) {
-        errors << kToolName << ": " << imageProblem(folder + missing) << '\n';
+        // Run from another folder than the editor's, the default folder may hold no images.
+        errors << kToolName << ": " << imageProblem(folder + missing)
+               << (request.imageFolder.empty()
+                       ? " ; --images DOSSIER donne le dossier des images de cases"
+                       : "")
+               << '\n';
         return 1;
     }
 
@@ -151,6 +158,8 @@ int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& err
 
     if (request.pictureFile == "-") {
         const int error = writeAll(STDOUT_FILENO, png.bytes.data(), png.bytes.size());
+        if (error == EPIPE)
+            endForClosedOutput();
         if (error != 0) {
             errors << kToolName << ": impossible d'écrire l'image sur la sortie standard : "
                    << streamFailureReason(error) << '\n';

@@ -1,6 +1,7 @@
 // The SARIF 2.1.0 report, as code scanning services and SARIF viewers read it: one run whose
 // results are written file by file; the tool's description, with the rules the results name,
 // follows them (member order does not matter in JSON), once every rule met is known.
+#include "CheckRules.h"
 #include "PrintableText.h"
 #include "ReportFormats.h"
 #include "TextHelpers.h"
@@ -57,7 +58,10 @@ public:
         Json invocation{{"executionSuccessful", totals.status != 2}, {"exitCode", totals.status}};
         if (!notifications.empty())
             invocation["toolExecutionNotifications"] = notifications;
-        const Json driver{{"name", kToolName}, {"version", kToolVersion}, {"rules", rules}};
+        const Json driver{{"name", kToolName},
+                          {"version", kToolVersion},
+                          {"informationUri", kToolHome},
+                          {"rules", rules}};
         const Json properties{{"files", totals.files},
                               {"unloadable", totals.unloadable},
                               {"errors", totals.counts.errors},
@@ -83,8 +87,15 @@ private:
         const auto known = ruleIndexes.find(rule);
         if (known != ruleIndexes.end())
             return known->second;
-        rules.push_back(
-            {{"id", rule}, {"defaultConfiguration", {{"level", englishSeverity(severity)}}}});
+        Json descriptor{{"id", rule}};
+        // The texts of the rules table, which code scanning wants for every rule it shows.
+        if (const CheckRule* known = findCheckRule(rule)) {
+            descriptor["shortDescription"] = {{"text", known->summary}};
+            descriptor["fullDescription"] = {{"text", known->description}};
+            descriptor["help"] = {{"text", known->advice}, {"markdown", ruleHelpMarkdown(*known)}};
+        }
+        descriptor["defaultConfiguration"] = {{"level", englishSeverity(severity)}};
+        rules.push_back(std::move(descriptor));
         return ruleIndexes[rule] = rules.size() - 1;
     }
 };

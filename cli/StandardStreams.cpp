@@ -1,10 +1,12 @@
 #include "StandardStreams.h"
 
 #include "FileFailureReasons.h"
+#include "FileReading.h"
 #include "PosixFile.h"
 
 #include <algorithm>
 #include <cerrno>
+#include <csignal>
 #include <cstdio>
 #include <fcntl.h>
 #include <new>
@@ -129,6 +131,20 @@ int readAll(int descriptor, std::string& bytes, size_t limit) {
     } catch (const std::bad_alloc&) {
         return ENOMEM;
     }
+}
+
+std::string standardInputHint(const std::string& file) {
+    return isUnnamedStream(file) ? " (pour lire l'entrée standard, donnez « - » comme nom)" : "";
+}
+
+void endForClosedOutput() {
+    std::signal(SIGPIPE, SIG_DFL);
+    sigset_t pipe;
+    sigemptyset(&pipe);
+    sigaddset(&pipe, SIGPIPE);
+    ::sigprocmask(SIG_UNBLOCK, &pipe, nullptr);
+    std::raise(SIGPIPE);
+    ::_exit(128 + SIGPIPE); // not reached: the status a shell would show
 }
 
 std::string streamFailureReason(int error) {

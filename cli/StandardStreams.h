@@ -52,6 +52,16 @@ private:
 // buffer never holds more than that, even while it grows.
 int readAll(int descriptor, std::string& bytes, size_t limit);
 
+// For a map that could not be read because `file` names a pipe without a name: the hint to
+// name standard input "-" instead ("cat map.xml | vortanel-map check /dev/stdin"); "" for
+// any other file.
+std::string standardInputHint(const std::string& file);
+
+// What every command does once its standard output's reader has gone ("| head -1"): it ends
+// at once and silently, killed by SIGPIPE as grep and cat are (status 141 in the shell), also
+// when the caller had SIGPIPE ignored or blocked and the write failed with EPIPE instead.
+[[noreturn]] void endForClosedOutput();
+
 // Why reading or writing a standard stream failed, in French (UTF-8), from its errno; said
 // of the stream named before it ("... sur la sortie standard : elle est fermée").
 std::string streamFailureReason(int error);

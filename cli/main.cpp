@@ -9,6 +9,7 @@
 #include "StandardStreams.h"
 #include "ToolInfo.h"
 
+#include <cerrno>
 #include <csignal>
 #include <cstring>
 #include <iostream>
@@ -31,6 +32,8 @@ int printText(std::ostream& out, const char* text) {
     if (out.flush())
         return 0;
     const auto* buffer = static_cast<const DescriptorBuffer*>(out.rdbuf());
+    if (buffer->error() == EPIPE)
+        endForClosedOutput();
     std::cerr << kToolName << ": impossible d'écrire sur la sortie standard : "
               << streamFailureReason(buffer->error()) << '\n';
     return 2;
@@ -50,6 +53,8 @@ int main(int argc, char** argv) {
     const std::string command = argv[1];
     if (command == "--help" || command == "-h")
         return printText(out, kToolHelp);
+    if (command == "--version" && argc > 2)
+        return usageError("--version s'emploie seule, pas avec « " + printableName(argv[2]) + " »");
     if (command == "--version")
         return printText(out, (std::string(kToolName) + " " + kToolVersion + "\n").c_str());
 

@@ -27,7 +27,11 @@ std::string fileOpenCause(int error, bool danglingLink) {
     }
 }
 
-std::string notRegularFileCause(mode_t type) {
+std::string notRegularFileCause(mode_t type, bool unnamed) {
+    if (unnamed && type == S_IFIFO)
+        return "ce n'est pas un fichier ordinaire mais un tube anonyme";
+    if (unnamed && type == S_IFSOCK)
+        return "ce n'est pas un fichier ordinaire mais une socket anonyme";
     switch (type) {
     case S_IFDIR:
         return "ce n'est pas un fichier ordinaire mais un dossier";
@@ -50,7 +54,7 @@ std::string fileReadCause(const FileReadResult& result, uint64_t maxBytes) {
     case ReadProblem::kCannotOpen:
         return fileOpenCause(result.error, result.danglingLink);
     case ReadProblem::kNotRegular:
-        return notRegularFileCause(result.type);
+        return notRegularFileCause(result.type, result.unnamed);
     case ReadProblem::kTooLarge:
         if (result.size == 0) // a stream, read only up to the cap
             return "fichier trop gros (plus de " + std::to_string(maxBytes >> 20) + " Mio)";

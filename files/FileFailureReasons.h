@@ -17,7 +17,8 @@ std::string systemErrorCause(int error);
 // Why a file could not be opened for reading (`danglingLink`: the path is a symbolic link to
 // nothing), and why a file of type `type` (S_IFMT bits) is not read.
 std::string fileOpenCause(int error, bool danglingLink = false);
-std::string notRegularFileCause(mode_t type);
+// `unnamed`: a pipe or socket that no folder names (standard input's, say).
+std::string notRegularFileCause(mode_t type, bool unnamed = false);
 // Why a file could not be read whole; `maxBytes` is the cap it was read with.
 std::string fileReadCause(const FileReadResult& result, uint64_t maxBytes);
 

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 #include <cerrno>
+#include <cstdlib>
 #include <fcntl.h>
 #include <sys/stat.h>
 #include <unistd.h>
@@ -17,6 +18,7 @@ FileReadResult cannotOpen(const std::string& path, int error) {
     if (error != ENOENT && ::stat(path.c_str(), &info) == 0 && !S_ISREG(info.st_mode)) {
         result.problem = ReadProblem::kNotRegular;
         result.type = info.st_mode & S_IFMT;
+        result.unnamed = isUnnamedStream(path);
         return result;
     }
     result.problem = ReadProblem::kCannotOpen;
@@ -43,6 +45,7 @@ FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint
     if (!S_ISREG(info.st_mode)) {
         result.problem = ReadProblem::kNotRegular;
         result.type = info.st_mode & S_IFMT;
+        result.unnamed = isUnnamedStream(path);
         return result;
     }
     const uint64_t size = static_cast<uint64_t>(info.st_size);
@@ -80,4 +83,17 @@ FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint
     }
     bytes.resize(done);
     return result;
+}
+
+bool isUnnamedStream(const std::string& path) {
+    struct stat info;
+    if (::stat(path.c_str(), &info) != 0 || !(S_ISFIFO(info.st_mode) || S_ISSOCK(info.st_mode)))
+        return false;
+    // The kernel's link for such a stream reads "pipe:[N]" or "socket:[N]", no path: the name
+    // cannot be resolved, though the stream is there.
+    char* const resolved = ::realpath(path.c_str(), nullptr);
+    if (resolved == nullptr)
+        return errno == ENOENT;
+    std::free(resolved);
+    return false;
 }

@@ -21,6 +21,8 @@ struct FileReadResult {
     uint64_t size = 0; // the file's size, for kTooLarge; 0 when only known to be over the cap
     // For kCannotOpen with ENOENT: the path is a symbolic link whose target does not exist.
     bool danglingLink = false;
+    // For kNotRegular: a pipe or a socket that no folder names (isUnnamedStream).
+    bool unnamed = false;
     explicit operator bool() const { return problem == ReadProblem::kNone; }
 };
 
@@ -29,3 +31,8 @@ struct FileReadResult {
 // A file that grows past the cap while it is read is refused too. Throws std::bad_alloc when
 // the memory for its bytes cannot be had.
 FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
+
+// Whether `path` leads to a pipe or a socket that has no name in any folder: what /dev/stdin,
+// /dev/fd/N or /proc/self/fd/N lead to behind "cat map.xml | ...". A named pipe (mkfifo) is
+// not one. Never waits.
+bool isUnnamedStream(const std::string& path);

@@ -1,7 +1,7 @@
 #!/usr/bin/env bash
-# Builds the Debian package vortanel-editor from the files git tracks, as a clean clone has
+# Builds the Debian packages vortanel-map and vortanel-editor from the files git tracks, as a clean clone has
 # them, without the test suite. dpkg-buildpackage writes beside the source folder it runs in,
-# so the sources are copied to <folder>/src and the .deb lands in <folder> (build-deb/ by
+# so the sources are copied to <folder>/src and the .deb files land in <folder> (build-deb/ by
 # default, which git ignores).
 # Usage: scripts/package.sh [folder]
 set -euo pipefail
@@ -13,7 +13,8 @@ if ! git rev-parse --is-inside-work-tree >/dev/null 2>&1; then
 fi
 mkdir -p "$folder"
 folder=$(cd "$folder" && pwd)
-rm -rf "$folder/src" "$folder"/vortanel-editor_* "$folder"/vortanel-editor-dbgsym_*
+rm -rf "$folder/src" "$folder"/vortanel-editor_* "$folder"/vortanel-editor-dbgsym_* \
+  "$folder"/vortanel-map_* "$folder"/vortanel-map-dbgsym_*
 mkdir "$folder/src"
 # Tracked files as they are in the work tree, so that a change is packaged before its commit.
 git ls-files -z | tar --null -T - -cf - | tar -xf - -C "$folder/src"

@@ -1,18 +1,20 @@
 #!/usr/bin/env bash
-# The Debian package, built from the files git tracks as a clean clone has them: lintian finds
-# nothing at its default level, and nothing about the manual pages even when pedantic; the
-# desktop entry and the AppStream file pass their validators, the manual pages, English and
-# French, render without warnings, and the programs extracted from the .deb into a temporary
-# root work there: vortanel-map gives the package's version, checks and draws a map with the
-# installed images, and the editor, started from a folder without images as the desktop entry
-# starts it, loads its installed images.
+# The Debian packages, built from the files git tracks as a clean clone has them: two of them,
+# vortanel-map, which needs no graphical toolkit, and vortanel-editor, which depends on it;
+# lintian finds nothing at its default level, and nothing about the manual pages even when
+# pedantic; the desktop entry and the AppStream file pass their validators, the manual pages,
+# English and French, render without warnings, and the programs extracted from the .deb files
+# into a temporary root work there: vortanel-map gives the package's version, checks and
+# draws a map with the installed images, the editor, started from a folder without images as
+# the desktop entry starts it, loads its installed images, and the autopkgtest of
+# debian/tests passes on them.
 # Usage: check_package.sh <source folder> <folder for the package>
 set -euo pipefail
 source=$(realpath "$1")
 folder=$2
 skip() { echo "skipped: $*"; exit 77; }
 fail() { echo "FAIL: $*" >&2; exit 1; }
-for tool in dpkg-buildpackage dh lintian desktop-file-validate appstreamcli man git xvfb-run \
+for tool in dpkg-buildpackage dh lintian desktop-file-validate appstreamcli man git xvfb-run readelf \
   xdotool import compare identify; do
   command -v "$tool" >/dev/null || skip "$tool is missing (scripts/install-deps.sh installs it)"
 done
@@ -30,11 +32,38 @@ version=$(dpkg-parsechangelog -l "$source/debian/changelog" -S Version)
 mkdir -p "$folder"
 "$source/scripts/package.sh" "$folder" >"$work/build.log" 2>&1 ||
   { tail -40 "$work/build.log" >&2; fail "the package does not build (log above)"; }
-deb=$folder/vortanel-editor_${version}_$(dpkg --print-architecture).deb
-[ -f "$deb" ] || fail "no $deb"
-echo "$(basename "$deb"): $(stat -c %s "$deb") bytes"
-echo "Depends: $(dpkg-deb -f "$deb" Depends)"
-[ "$(dpkg-deb -f "$deb" Version)" = "$version" ] || fail "the package's version is not the changelog's"
+architecture=$(dpkg --print-architecture)
+deb=$folder/vortanel-editor_${version}_$architecture.deb
+tool_deb=$folder/vortanel-map_${version}_$architecture.deb
+for package in "$tool_deb" "$deb"; do
+  [ -f "$package" ] || fail "no $package"
+  echo "$(basename "$package"): $(stat -c %s "$package") bytes, Depends: $(dpkg-deb -f "$package" Depends)"
+  [ "$(dpkg-deb -f "$package" Version)" = "$version" ] ||
+    fail "$(basename "$package")'s version is not the changelog's"
+done
+
+echo "== two packages"
+# Each program in its own package; the tile images with vortanel-map, which draws with them.
+dpkg -c "$tool_deb" >"$work/tool-files.txt"
+dpkg -c "$deb" >"$work/editor-files.txt"
+grep -q " \./usr/bin/vortanel-map$" "$work/tool-files.txt" || fail "vortanel-map is not in its package"
+grep -q " \./usr/share/vortanel-editor/medias/cases/land.png$" "$work/tool-files.txt" ||
+  fail "the tile images are not in vortanel-map's package"
+grep -q " \./usr/bin/vortanel-editor$" "$work/editor-files.txt" || fail "the editor is not in its package"
+! grep -E " \./usr/(bin/vortanel-map|share/vortanel-editor/medias/cases/.+|share/man/man1/.*)$" \
+  "$work/editor-files.txt" || fail "the editor's package holds files of vortanel-map's"
+! grep -E " \./usr/(bin/vortanel-editor|share/applications/.+|share/man/man6/.*)$" \
+  "$work/tool-files.txt" || fail "vortanel-map's package holds files of the editor's"
+# vortanel-map installs without a graphical toolkit; the editor brings it in, of its version.
+tool_depends=$(dpkg-deb -f "$tool_deb" Depends)
+! grep -Eiq "wx|gtk" <<<"$tool_depends" || fail "vortanel-map depends on a toolkit: $tool_depends"
+grep -q "vortanel-map (= $version)" <<<"$(dpkg-deb -f "$deb" Depends)" ||
+  fail "vortanel-editor does not depend on vortanel-map $version"
+dpkg-deb --fsys-tarfile "$tool_deb" | tar -xO ./usr/bin/vortanel-map >"$work/vortanel-map"
+! readelf -d "$work/vortanel-map" | grep -Ei "NEEDED.*(wx|gtk)" ||
+  fail "vortanel-map links a toolkit"
+echo "vortanel-map: $(grep -c . "$work/tool-files.txt") entries, no toolkit;" \
+  "vortanel-editor: $(grep -c . "$work/editor-files.txt") entries"
 
 echo "== lintian"
 # Runs lintian on $1 and fails on any error or warning, or on any tag about the manual pages,
@@ -62,6 +91,7 @@ lint "$work/source/vortanel-editor_$version.dsc"
 echo "lintian: nothing to report"
 
 echo "== extracted package"
+dpkg-deb -x "$tool_deb" "$root"
 dpkg-deb -x "$deb" "$root"
 entry=$root/usr/share/applications/vortanel-editor.desktop
 desktop-file-validate "$entry" >"$work/desktop.txt" 2>&1 || { cat "$work/desktop.txt"; fail "desktop-file-validate"; }
@@ -119,4 +149,16 @@ program=$(sed -n 's/^Exec=//p' "$entry")
 HOME=$work "$source/tests/support/on_virtual_display.sh" \
   "$source/tests/package/start_installed_editor.sh" "$root$program" "$installed_images" \
   "$source/medias/cases" || fail "the installed editor"
+
+echo "== the autopkgtest on the extracted programs"
+# Each test of debian/tests/control, with the extracted programs first in PATH as installed
+# ones would be, each in a folder of its own.
+tests=$(sed -n 's/^Tests: *//p' "$source/debian/tests/control")
+[ -n "$tests" ] || fail "debian/tests/control names no test"
+for test in $tests; do
+  mkdir "$work/autopkgtest-$test"
+  (cd "$work/autopkgtest-$test" &&
+    PATH=$root/usr/bin:$PATH AUTOPKGTEST_TMP=$work/autopkgtest-$test HOME=$work \
+      "$source/debian/tests/$test") || fail "the autopkgtest $test"
+done
 echo "package: passed"
