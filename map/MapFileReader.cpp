@@ -1,13 +1,16 @@
 // Map::load and the parse of the Data text.
 #include "MapFileReader.h"
 #include "CellCodes.h"
+#include "DataTextShortcut.h"
 #include "FileFailureReasons.h"
 #include "FilePlaces.h"
 #include "FileReading.h"
 #include "Map.h"
+#include "MapDocumentReading.h"
 #include "MapFileErrors.h"
 #include "MapLimits.h"
 #include "MapLoadError.h"
+#include "MapReadPaths.h"
 #include "TextHelpers.h"
 #include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
@@ -105,13 +108,6 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
     }
 }
 
-// The map file's text as TinyXML parses it, after the reader's clean-up.
-struct MapText {
-    const char* text;
-    size_t length;
-    bool endsAtNul;
-};
-
 // Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
 // end of the text, the text ended before the document did.
 MapLoadError notXml(const TiXmlDocument& document, MapText source, const std::string& fileName) {
@@ -137,10 +133,8 @@ MapLoadError notXml(const TiXmlDocument& document, MapText source, const std::st
                      invalidXmlCause(place.line, place.column, description), place);
 }
 
-// Parses the text with TinyXML, once the structure check has bounded what TinyXML's parse
-// can cost. Columns are counted in bytes: a tab is one, as GCC and Vim count them. Returns
-// how many bytes TinyXML read: it ends the document without an error where, at the top
-// level, a character starts no node.
+} // namespace
+
 size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& fileName) {
     XmlStructure structure;
     if (!xmlStructureIsSafe(source.text, source.length, &structure)) {
@@ -156,6 +150,8 @@ size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& 
     // Null, or the text's end, when it read everything.
     return stop != nullptr && *stop != '\0' ? size_t(stop - source.text) : source.length;
 }
+
+namespace {
 
 // Why there is no Map element. TinyXML may have stopped reading before the end of the text:
 // the place and the cause are then where it stopped.
@@ -214,10 +210,11 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
     return gateway;
 }
 
-// Builds the map that `source` describes into `loaded`, telling `observer`.
-void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileObserver* observer) {
-    TiXmlDocument document;
-    const size_t parsed = parseMapText(source, document, fileName);
+} // namespace
+
+void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
+                     const char* dataTextRead, Map& loaded, const std::string& fileName,
+                     MapFileObserver* observer) {
     if (observer != nullptr)
         observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul});
 
@@ -256,7 +253,7 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
         size_t(loaded.gatewayY), size_t(loaded.gatewayX), false, nullptr, 0, -1, false, 0};
 
     const TiXmlElement* data = root.FirstChild("Data").ToElement();
-    const char* dataText = data ? data->GetText() : nullptr;
+    const char* dataText = dataTextRead ? dataTextRead : data ? data->GetText() : nullptr;
     if (observer != nullptr)
         observer->dataRead(data);
     parseDataText(loaded, dataText, observer,
@@ -283,6 +280,8 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
     if (observer != nullptr)
         observer->mapRead(loaded);
 }
+
+namespace {
 
 MapLoadError outOfMemory(const std::string& fileName) {
     return loadError(LoadFailure::kOutOfMemory, cannotOpenMessage(fileName), outOfMemoryCause());
@@ -330,6 +329,13 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
 }
 
 void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
+    loadMapBytes(*this, std::move(bytes), fileName, observer, MapReadPath::kShortcut);
+}
+
+void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
+                  MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken) {
+    if (taken != nullptr)
+        *taken = MapReadPath::kWholeParse;
     try {
         if (bytes.empty())
             throw loadError(LoadFailure::kEmptyFile, cannotOpenMessage(fileName), emptyFileCause());
@@ -348,11 +354,20 @@ void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObser
         // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
         // the byte order mark some text editors put in front.
         const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        const MapText source{bytes.c_str() + start, bytes.size() - start, endsAtNul};
         // Built aside and moved in at the end, so nothing changes on failure.
         Map loaded;
-        readMap({bytes.c_str() + start, bytes.size() - start, endsAtNul}, loaded, fileName,
-                observer);
-        *this = std::move(loaded);
+        DataTextShortcut shortcut;
+        if (allowed == MapReadPath::kShortcut && shortcut.prepare(source)) {
+            if (taken != nullptr)
+                *taken = MapReadPath::kShortcut;
+            shortcut.read(&bytes[start], loaded, fileName, observer);
+        } else {
+            TiXmlDocument document;
+            const size_t parsed = parseMapText(source, document, fileName);
+            readMapDocument(document, source, parsed, nullptr, loaded, fileName, observer);
+        }
+        map = std::move(loaded);
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);
     }
