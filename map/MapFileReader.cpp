@@ -74,8 +74,11 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
         if (y < map.height) {
             const char* cell = rowStart;
             for (size_t x = 0; x < map.width; ++x) {
-                const char* comma = static_cast<const char*>(std::memchr(cell, ',', rowEnd - cell));
-                const char* cellEnd = comma ? comma : rowEnd;
+                // Cells are a few bytes long: a plain scan beats a call to memchr.
+                const char* cellEnd = cell;
+                while (cellEnd < rowEnd && *cellEnd != ',')
+                    ++cellEnd;
+                const char* comma = cellEnd < rowEnd ? cellEnd : nullptr;
                 const char* first = cell;
                 const char* last = cellEnd;
                 while (first < last && isCellBlank(*first))

@@ -1,7 +1,6 @@
 #include "TextCondensing.h"
 
 #include <cctype>
-#include <cstring>
 
 namespace {
 
@@ -25,12 +24,10 @@ size_t condenseXmlText(const char* in, size_t length, char* out) {
     while (p < end && blank.of[*p])
         ++p;
     while (p < end) {
-        const unsigned char* word = p;
+        // Words are short (a cell's code and its comma): copied byte by byte, forwards, which
+        // is safe when `out` trails `p`.
         while (p < end && !blank.of[*p])
-            ++p;
-        const size_t wordLength = size_t(p - word);
-        std::memmove(out, word, wordLength);
-        out += wordLength;
+            *out++ = static_cast<char>(*p++);
         while (p < end && blank.of[*p])
             ++p;
         if (p < end)
