@@ -50,12 +50,14 @@ bool DataTextShortcut::prepare(MapText source) {
     return dataText_->ValueStr() == standInValue;
 }
 
-void DataTextShortcut::read(char* writable, Map& loaded, const std::string& fileName,
-                            MapFileObserver* observer) {
+void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& keepOnly,
+                            Map& loaded, const std::string& fileName, MapFileObserver* observer) {
     const char* body = source_.text + standIn_.bodyStart;
     const size_t bodyLength = standIn_.bodyEnd - standIn_.bodyStart;
     if (observer == nullptr && writable != nullptr) {
         const size_t length = condenseXmlText(body, bodyLength, writable);
+        // The file's bytes are spent: only the text is kept while the grid is built.
+        writable = keepOnly(length + 1);
         writable[length] = '\0';
         readMapDocument(document_, source_, parsed_, writable, loaded, fileName, nullptr);
         return;

@@ -17,6 +17,7 @@
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <tinyxml.h>
 
@@ -308,63 +309,43 @@ void Map::parseData(const char* text) {
     parseDataText(*this, text, nullptr);
 }
 
-void Map::load(const std::string& fileName, MapFileObserver* observer) {
-    std::string bytes;
-    try {
-        const FileReadResult read = readRegularFile(fileName, bytes, kMaxMapFileBytes);
-        if (!read) {
-            const bool missing = read.problem == ReadProblem::kCannotOpen && read.error == ENOENT;
-            const bool refused = read.problem == ReadProblem::kCannotOpen &&
-                                 (read.error == EACCES || read.error == EPERM);
-            const LoadFailure failure =
-                missing                                    ? LoadFailure::kMissingFile
-                : refused                                  ? LoadFailure::kPermission
-                : read.problem == ReadProblem::kNotRegular ? LoadFailure::kNotRegularFile
-                : read.problem == ReadProblem::kTooLarge   ? LoadFailure::kFileTooLarge
-                                                           : LoadFailure::kSystemError;
-            throw loadError(failure, cannotOpenMessage(fileName),
-                            fileReadCause(read, kMaxMapFileBytes));
-        }
-    } catch (const std::bad_alloc&) {
-        throw outOfMemory(fileName);
-    }
-    loadBytes(std::move(bytes), fileName, observer);
-}
+namespace {
 
-void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
-    loadMapBytes(*this, std::move(bytes), fileName, observer, MapReadPath::kShortcut);
-}
-
-void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
-                  MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken) {
+// The load from `size` bytes at `bytes` (one more is writable, for a NUL), by the paths
+// `allowed` lets it take. `keepOnly` may cut the bytes down once the shortcut has spent them.
+void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
+              MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken,
+              const std::function<char*(size_t)>& keepOnly) {
     if (taken != nullptr)
         *taken = MapReadPath::kWholeParse;
     try {
-        if (bytes.empty())
+        if (size == 0)
             throw loadError(LoadFailure::kEmptyFile, cannotOpenMessage(fileName), emptyFileCause());
         // Left so by a save in place until its last step: never a whole map.
         if (bytes[0] == '\0')
             throw loadError(LoadFailure::kInterrupted, cannotOpenMessage(fileName),
                             interruptedSaveCause());
-        if (bytes.size() > kMaxMapFileBytes) {
+        if (size > kMaxMapFileBytes) {
             // The bytes may be the first of a stream read up to the cap: its size is unknown.
             FileReadResult tooLarge;
             tooLarge.problem = ReadProblem::kTooLarge;
             throw loadError(LoadFailure::kFileTooLarge, cannotOpenMessage(fileName),
                             fileReadCause(tooLarge, kMaxMapFileBytes));
         }
-        const bool endsAtNul = normalizeXmlText(bytes);
+        bool endsAtNul = false;
+        size = normalizeXmlText(bytes, size, endsAtNul);
+        bytes[size] = '\0';
         // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
         // the byte order mark some text editors put in front.
-        const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
-        const MapText source{bytes.c_str() + start, bytes.size() - start, endsAtNul};
+        const size_t start = size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+        const MapText source{bytes + start, size - start, endsAtNul};
         // Built aside and moved in at the end, so nothing changes on failure.
         Map loaded;
         DataTextShortcut shortcut;
         if (allowed == MapReadPath::kShortcut && shortcut.prepare(source)) {
             if (taken != nullptr)
                 *taken = MapReadPath::kShortcut;
-            shortcut.read(&bytes[start], loaded, fileName, observer);
+            shortcut.read(bytes, keepOnly, loaded, fileName, observer);
         } else {
             TiXmlDocument document;
             const size_t parsed = parseMapText(source, document, fileName);
@@ -374,4 +355,48 @@ void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);
     }
+}
+
+// Why the file cannot be read, as a load failure.
+MapLoadError unreadable(const FileReadResult& read, const std::string& fileName) {
+    const bool missing = read.problem == ReadProblem::kCannotOpen && read.error == ENOENT;
+    const bool refused =
+        read.problem == ReadProblem::kCannotOpen && (read.error == EACCES || read.error == EPERM);
+    const LoadFailure failure =
+        missing                                    ? LoadFailure::kMissingFile
+        : refused                                  ? LoadFailure::kPermission
+        : read.problem == ReadProblem::kNotRegular ? LoadFailure::kNotRegularFile
+        : read.problem == ReadProblem::kTooLarge   ? LoadFailure::kFileTooLarge
+                                                   : LoadFailure::kSystemError;
+    return loadError(failure, cannotOpenMessage(fileName), fileReadCause(read, kMaxMapFileBytes));
+}
+
+} // namespace
+
+void Map::load(const std::string& fileName, MapFileObserver* observer) {
+    // On the C heap, so that the shortcut can give back what it has read before the grid is
+    // built: the open of a large map then needs little more than the file's size.
+    ByteBuffer bytes;
+    try {
+        const FileReadResult read = readRegularFile(fileName, bytes, kMaxMapFileBytes);
+        if (!read)
+            throw unreadable(read, fileName);
+        const size_t size = bytes.size();
+        bytes.resize(size + 1);
+        loadText(*this, bytes.data(), size, fileName, observer, MapReadPath::kShortcut, nullptr,
+                 [&](size_t keep) { return bytes.shrink(keep); });
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory(fileName);
+    }
+}
+
+void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
+    loadMapBytes(*this, std::move(bytes), fileName, observer, MapReadPath::kShortcut);
+}
+
+void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
+                  MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken) {
+    char* const text = &bytes[0];
+    loadText(map, text, bytes.size(), fileName, observer, allowed, taken,
+             [text](size_t) { return text; });
 }
