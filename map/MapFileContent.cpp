@@ -38,22 +38,32 @@ uint64_t MapFileContent::size() const {
 
 int MapFileContent::writeTo(ByteSink& sink) const {
     split();
-    if (const int error = sink.write(head_.data(), head_.size()))
-        return error;
-    // The bytes of Map::dataText, row by row.
+    // The bytes of Map::dataText, row by row, each code taken ready padded.
+    char padded[kCellValueCount][kCellCodeWidth];
+    for (int32_t value = 0; value < kCellValueCount; ++value) {
+        const char* code = cellCode(value);
+        const size_t length = std::strlen(code);
+        std::memset(padded[value], ' ', kCellCodeWidth - length);
+        std::memcpy(padded[value] + kCellCodeWidth - length, code, length);
+    }
+    const size_t width = map_.width;
+    const size_t rowLength = 2 + width * kCellCodeWidth + (width > 0 ? width - 1 : 0) + 1;
     std::string piece;
-    piece.reserve(kPieceSize + 2 + size_t(map_.width) * (kCellCodeWidth + 1) + 1);
+    piece.reserve(kPieceSize + head_.size() + rowLength + 1 + tail_.size());
+    piece = head_; // a small map goes to the file in one write
     for (size_t y = 0; y < map_.height; ++y) {
-        piece += "\n\"";
-        for (size_t x = 0; x < map_.width; ++x) {
+        const size_t start = piece.size();
+        piece.resize(start + rowLength);
+        char* out = &piece[start];
+        *out++ = '\n';
+        *out++ = '"';
+        for (size_t x = 0; x < width; ++x) {
             if (x != 0)
-                piece += ',';
-            const char* code = cellCode(map_.cells[x][y]);
-            const size_t length = std::strlen(code);
-            piece.append(kCellCodeWidth - length, ' ');
-            piece.append(code, length);
+                *out++ = ',';
+            std::memcpy(out, padded[map_.cells[x][y]], kCellCodeWidth);
+            out += kCellCodeWidth;
         }
-        piece += '"';
+        *out = '"';
         if (piece.size() >= kPieceSize) {
             if (const int error = sink.write(piece.data(), piece.size()))
                 return error;

@@ -11,6 +11,7 @@
 #include "MapLimits.h"
 #include "MapLoadError.h"
 #include "MapReadPaths.h"
+#include "RowBlock.h"
 #include "TextHelpers.h"
 #include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
@@ -64,6 +65,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
     // Rows are the quoted parts; cells are separated by commas and stripped of blanks.
     // Rows and cells beyond the grid are ignored.
     const char* p = std::strchr(text, '"');
+    RowBlock cells(map);
     for (size_t y = 0; p != nullptr; ++y) {
         const char* rowStart = p + 1;
         const char* rowEnd = std::strchr(rowStart, '"');
@@ -88,9 +90,9 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
                     --last;
                 int32_t value = cellValueOfCode(first, last - first);
                 if (value == kRandomDiamondBrush)
-                    map.cells[x][y] = randomDiamond();
+                    cells.set(x, y, randomDiamond());
                 else if (value >= 0)
-                    map.cells[x][y] = value;
+                    cells.set(x, y, value);
                 else if (observer != nullptr)
                     observer->unknownCode(
                         {y, x, size_t(first - text), first, size_t(last - first)});
@@ -110,6 +112,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
             observer->rowRead(describeRow(text, y, rowStart, rowEnd, map.width));
         p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
     }
+    cells.store();
 }
 
 // Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
