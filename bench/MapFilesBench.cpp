@@ -13,7 +13,6 @@
 #include <fcntl.h>
 #include <filesystem>
 #include <string>
-#include <sys/resource.h>
 #include <sys/wait.h>
 #include <tinyxml.h>
 #include <tuple>
@@ -141,23 +140,37 @@ BENCHMARK(TinyXmlSaveFileSynced)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapSave)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 BENCHMARK(MapSaveInPlace)->Arg(0)->Arg(1)->Unit(benchmark::kMillisecond);
 
+// The peak resident size of this process's memory so far (VmHWM), in KiB. Not ru_maxrss:
+// that one keeps the peak of the process this one was forked from.
+long residentPeak() {
+    std::FILE* status = std::fopen("/proc/self/status", "r");
+    long peak = -1;
+    char line[256];
+    while (status != nullptr && std::fgets(line, sizeof line, status) != nullptr)
+        if (std::sscanf(line, "VmHWM: %ld kB", &peak) == 1)
+            break;
+    if (status != nullptr)
+        std::fclose(status);
+    return peak;
+}
+
 // The child's side of the open's peak memory: opens the file and prints how far the
 // process's peak resident size rose, in KiB.
 int measureOpen(const char* path) {
-    struct rusage usage;
-    ::getrusage(RUSAGE_SELF, &usage);
-    const long before = usage.ru_maxrss;
+    const long before = residentPeak();
     Map map;
     map.load(path);
-    ::getrusage(RUSAGE_SELF, &usage);
-    std::printf("%ld\n", usage.ru_maxrss - before);
+    const long after = residentPeak();
+    if (before < 0 || after < 0)
+        return 1;
+    std::printf("%ld\n", after - before);
     return 0;
 }
 
 // The peak memory of opening `path`, in bytes, from a fresh process (this program run again):
-// the peak resident size (ru_maxrss) counts every page the open touches, the file's bytes,
-// TinyXML's document and the grid, whatever allocates them, and a fresh process carries no
-// peak from earlier benchmarks. -1 when it cannot be measured.
+// the peak resident size counts every page the open touches, the file's bytes, TinyXML's
+// document and the grid, whatever allocates them, and a fresh process carries no peak from
+// earlier benchmarks. -1 when it cannot be measured.
 double peakOfOpen(const std::string& path) {
     int out[2];
     if (::pipe(out) != 0)
