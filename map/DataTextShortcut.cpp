@@ -6,12 +6,12 @@
 
 #include <utility>
 
-bool DataTextShortcut::prepare(MapText source) {
+bool DataTextShortcut::prepare(MapText source, size_t minimumBody) {
     source_ = source;
     // The condensing below is TinyXML's default; a program that changed it reads the whole way.
     if (!TiXmlBase::IsWhiteSpaceCondensed())
         return false;
-    if (!standInForDataText(source.text, source.length, standIn_))
+    if (!standInForDataText(source.text, source.length, minimumBody, standIn_))
         return false;
     const std::string& shortened = standIn_.shortened;
     // The stand-in holds no '<' and no '=': the check measures the copy as it does the file.

@@ -17,7 +17,8 @@ public:
     // Parses `source` with the stand-in. False when the shortcut cannot be sure to read as
     // the whole parse: the stand-in cannot be made, or the parsed copy fails, or its Data
     // element's text is not the one stood in for. Nothing is told or changed then.
-    bool prepare(MapText source);
+    // `minimumBody`: a shorter Data text reads the whole way, which costs less for it.
+    bool prepare(MapText source, size_t minimumBody = 0);
 
     // Once prepared: builds the map into `loaded`, telling `observer`, or throws the
     // MapLoadError that the whole parse throws. Without an observer, `writable` is the

@@ -11,7 +11,8 @@ bool isTinyXmlWhiteSpace(char c) {
 
 } // namespace
 
-bool standInForDataText(const char* text, size_t length, DataTextStandIn& standIn) {
+bool standInForDataText(const char* text, size_t length, size_t minimumBody,
+                        DataTextStandIn& standIn) {
     static const char kStartTag[] = "<Data>";
     const void* tag = memmem(text, length, kStartTag, sizeof kStartTag - 1);
     if (tag == nullptr)
@@ -26,6 +27,8 @@ bool standInForDataText(const char* text, size_t length, DataTextStandIn& standI
         return false;
     const size_t end = size_t(static_cast<const char*>(markup) - text);
     const size_t bodyLength = end - body;
+    if (bodyLength < minimumBody)
+        return false;
     if (std::memchr(text + body, '&', bodyLength) != nullptr ||
         std::memchr(text + body, '=', bodyLength) != nullptr)
         return false;

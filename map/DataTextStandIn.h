@@ -25,7 +25,10 @@ struct DataTextStandIn {
 // only, no '<' after it, or a '&' (a reference) or '=' (which the structure check counts) in
 // it. Whether TinyXML really reads that text as the Data element's is for the caller to see
 // in the parsed copy.
-bool standInForDataText(const char* text, size_t length, DataTextStandIn& standIn);
+// `minimumBody`: a shorter Data text is left to TinyXML, for which it costs less than the
+// shortcut's own steps.
+bool standInForDataText(const char* text, size_t length, size_t minimumBody,
+                        DataTextStandIn& standIn);
 
 // Where an offset in the shortened text stands in the file's text, for offsets outside the
 // stand-in.

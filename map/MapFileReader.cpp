@@ -314,11 +314,15 @@ void Map::parseData(const char* text) {
 
 namespace {
 
+// The Data text from which Map::load takes the shortcut: below, TinyXML's parse of the text
+// costs less than the shortcut's own steps.
+constexpr size_t kShortcutFrom = 16 * 1024;
+
 // The load from `size` bytes at `bytes` (one more is writable, for a NUL), by the paths
 // `allowed` lets it take. `keepOnly` may cut the bytes down once the shortcut has spent them.
 void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
-              MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken,
-              const std::function<char*(size_t)>& keepOnly) {
+              MapFileObserver* observer, MapReadPath allowed, size_t minimumData,
+              MapReadPath* taken, const std::function<char*(size_t)>& keepOnly) {
     if (taken != nullptr)
         *taken = MapReadPath::kWholeParse;
     try {
@@ -345,7 +349,7 @@ void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
         // Built aside and moved in at the end, so nothing changes on failure.
         Map loaded;
         DataTextShortcut shortcut;
-        if (allowed == MapReadPath::kShortcut && shortcut.prepare(source)) {
+        if (allowed == MapReadPath::kShortcut && shortcut.prepare(source, minimumData)) {
             if (taken != nullptr)
                 *taken = MapReadPath::kShortcut;
             shortcut.read(bytes, keepOnly, loaded, fileName, observer);
@@ -386,20 +390,22 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
             throw unreadable(read, fileName);
         const size_t size = bytes.size();
         bytes.resize(size + 1);
-        loadText(*this, bytes.data(), size, fileName, observer, MapReadPath::kShortcut, nullptr,
-                 [&](size_t keep) { return bytes.shrink(keep); });
+        loadText(*this, bytes.data(), size, fileName, observer, MapReadPath::kShortcut,
+                 kShortcutFrom, nullptr, [&](size_t keep) { return bytes.shrink(keep); });
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);
     }
 }
 
 void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
-    loadMapBytes(*this, std::move(bytes), fileName, observer, MapReadPath::kShortcut);
+    char* const text = &bytes[0];
+    loadText(*this, text, bytes.size(), fileName, observer, MapReadPath::kShortcut, kShortcutFrom,
+             nullptr, [text](size_t) { return text; });
 }
 
 void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
                   MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken) {
     char* const text = &bytes[0];
-    loadText(map, text, bytes.size(), fileName, observer, allowed, taken,
+    loadText(map, text, bytes.size(), fileName, observer, allowed, 0, taken,
              [text](size_t) { return text; });
 }

@@ -10,7 +10,8 @@ class Map;
 class MapFileObserver;
 
 enum class MapReadPath {
-    kShortcut,   // the shortcut where it is sure, the whole parse elsewhere
+    kShortcut,   // the shortcut where it is sure, the whole parse elsewhere (Map::load and
+                 // Map::loadBytes take it only for a Data text of 16 KiB or more)
     kWholeParse, // TinyXML parses the whole text
 };
 
