@@ -28,9 +28,9 @@ FileReadResult cannotOpen(const std::string& path, int error) {
     return result;
 }
 
-} // namespace
-
-FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+// The reading, for either kind of byte container.
+template <typename Bytes>
+FileReadResult readWhole(const std::string& path, Bytes& bytes, uint64_t maxBytes) {
     // Without O_NONBLOCK, opening a pipe for reading waits for a writer.
     const UniqueFd file(::open(path.c_str(), O_RDONLY | O_NONBLOCK | O_CLOEXEC));
     if (!file)
@@ -83,6 +83,16 @@ FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint
     }
     bytes.resize(done);
     return result;
+}
+
+} // namespace
+
+FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint64_t maxBytes) {
+    return readWhole(path, bytes, maxBytes);
+}
+
+FileReadResult readRegularFile(const std::string& path, ByteBuffer& bytes, uint64_t maxBytes) {
+    return readWhole(path, bytes, maxBytes);
 }
 
 bool isUnnamedStream(const std::string& path) {

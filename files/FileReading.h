@@ -1,6 +1,8 @@
 // Whole-file reading, on POSIX.
 #pragma once
 
+#include "ByteBuffer.h"
+
 #include <cstdint>
 #include <string>
 #include <sys/types.h>
@@ -31,6 +33,8 @@ struct FileReadResult {
 // A file that grows past the cap while it is read is refused too. Throws std::bad_alloc when
 // the memory for its bytes cannot be had.
 FileReadResult readRegularFile(const std::string& path, std::string& bytes, uint64_t maxBytes);
+// The same into bytes on the C heap, which a reader can cut down in place (ByteBuffer.h).
+FileReadResult readRegularFile(const std::string& path, ByteBuffer& bytes, uint64_t maxBytes);
 
 // Whether `path` leads to a pipe or a socket that has no name in any folder: what /dev/stdin,
 // /dev/fd/N or /proc/self/fd/N lead to behind "cat map.xml | ...". A named pipe (mkfifo) is

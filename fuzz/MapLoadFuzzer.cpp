@@ -1,11 +1,15 @@
 // Feeds arbitrary bytes to Map::load and to the map file checker. Besides crashes, it checks
 // that the structure check never reports less nesting or fewer attributes than TinyXML really
-// builds, that the places of text characters are found for every text TinyXML builds, and
-// that every place given for a failure or a finding lies inside the file.
+// builds, that the places of text characters are found for every text TinyXML builds, that
+// every place given for a failure or a finding lies inside the file, and that the reader's
+// shortcut reads every input exactly as TinyXML's whole parse does: the same map, the same
+// failure, the same observer calls. It stops at the first difference.
 #include "FilePlaces.h"
 #include "Map.h"
 #include "MapFileCheck.h"
 #include "MapLoadError.h"
+#include "MapReadPaths.h"
+#include "ReadingTranscript.h"
 #include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
 
@@ -164,6 +168,99 @@ void checkFirstFindingsKept(const std::string& path, const MapFileReport& all) {
     }
 }
 
+// What one load gave: the map, or the failure, and what the observer was told.
+struct LoadOutcome {
+    Map map;
+    bool failed = false;
+    LoadFailure failure{};
+    std::string message, cause;
+    long line = 0, column = 0;
+    std::vector<std::string> told;
+    MapReadPath taken{};
+};
+
+// A load from a map that holds something, with the random generator in a known state, so
+// that diamonds draw the same colours on both paths.
+template <typename Load> LoadOutcome outcomeOf(bool observed, Load load) {
+    LoadOutcome outcome;
+    outcome.map.resize(3, 2);
+    outcome.map.cells[1][1] = 7;
+    outcome.map.name = "avant";
+    ReadingTranscript transcript;
+    std::srand(26);
+    try {
+        load(outcome.map, observed ? &transcript : nullptr, outcome.taken);
+    } catch (const MapLoadError& error) {
+        outcome.failed = true;
+        outcome.failure = error.failure;
+        outcome.message = error.message();
+        outcome.cause = error.cause;
+        outcome.line = error.line;
+        outcome.column = error.column;
+    }
+    outcome.told = std::move(transcript.lines);
+    return outcome;
+}
+
+bool sameMap(const Map& a, const Map& b) {
+    return a.cells == b.cells && a.name == b.name && a.width == b.width && a.height == b.height &&
+           a.diamondGoal == b.diamondGoal && a.gatewayX == b.gatewayX && a.gatewayY == b.gatewayY &&
+           a.readOnly == b.readOnly;
+}
+
+void expectSame(const LoadOutcome& whole, const LoadOutcome& other, const char* what) {
+    const char* difference = nullptr;
+    if (whole.failed != other.failed)
+        difference = "one load failed, the other did not";
+    else if (whole.failure != other.failure || whole.message != other.message ||
+             whole.cause != other.cause || whole.line != other.line || whole.column != other.column)
+        difference = "the failures differ";
+    else if (!sameMap(whole.map, other.map))
+        difference = "the maps differ";
+    else if (whole.told != other.told)
+        difference = "the observer was told different things";
+    if (difference == nullptr)
+        return;
+    std::fprintf(stderr, "%s: %s (shortcut %s)\nwhole parse: %s\n%s: %s\n", what, difference,
+                 other.taken == MapReadPath::kShortcut ? "taken" : "not taken",
+                 whole.failed ? whole.cause.c_str() : "loaded", what,
+                 other.failed ? other.cause.c_str() : "loaded");
+    for (size_t i = 0; i < std::max(whole.told.size(), other.told.size()); ++i) {
+        const std::string a = i < whole.told.size() ? whole.told[i] : "(nothing)";
+        const std::string b = i < other.told.size() ? other.told[i] : "(nothing)";
+        if (a != b) {
+            std::fprintf(stderr, "call %zu:\n  whole: %s\n  other: %s\n", i, a.c_str(), b.c_str());
+            break;
+        }
+    }
+    std::abort();
+}
+
+// Both reading paths, with and without an observer, from the bytes and from the file.
+void checkPathsAgree(const uint8_t* data, size_t size, const std::string& path) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    for (bool observed : {true, false}) {
+        const LoadOutcome whole =
+            outcomeOf(observed, [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
+                loadMapBytes(map, bytes, path, observer, MapReadPath::kWholeParse, &taken);
+            });
+        expectSame(whole,
+                   outcomeOf(observed,
+                             [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
+                                 loadMapBytes(map, bytes, path, observer, MapReadPath::kShortcut,
+                                              &taken);
+                             }),
+                   observed ? "shortcut, observed" : "shortcut");
+        expectSame(whole,
+                   outcomeOf(observed,
+                             [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
+                                 taken = MapReadPath::kShortcut;
+                                 map.load(path, observer);
+                             }),
+                   observed ? "Map::load, observed" : "Map::load");
+    }
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -175,6 +272,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
         return 0;
     std::fwrite(data, 1, size, file);
     std::fclose(file);
+    checkPathsAgree(data, size, path);
 
     const std::vector<size_t> lines = lineLengths(data, size);
     Map map;

@@ -1,19 +1,24 @@
 // Map::load and the parse of the Data text.
 #include "MapFileReader.h"
 #include "CellCodes.h"
+#include "DataTextShortcut.h"
 #include "FileFailureReasons.h"
 #include "FilePlaces.h"
 #include "FileReading.h"
 #include "Map.h"
+#include "MapDocumentReading.h"
 #include "MapFileErrors.h"
 #include "MapLimits.h"
 #include "MapLoadError.h"
+#include "MapReadPaths.h"
+#include "RowBlock.h"
 #include "TextHelpers.h"
 #include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
 
 #include <cerrno>
 #include <cstring>
+#include <functional>
 #include <new>
 #include <tinyxml.h>
 
@@ -60,6 +65,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
     // Rows are the quoted parts; cells are separated by commas and stripped of blanks.
     // Rows and cells beyond the grid are ignored.
     const char* p = std::strchr(text, '"');
+    RowBlock cells(map);
     for (size_t y = 0; p != nullptr; ++y) {
         const char* rowStart = p + 1;
         const char* rowEnd = std::strchr(rowStart, '"');
@@ -71,8 +77,11 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
         if (y < map.height) {
             const char* cell = rowStart;
             for (size_t x = 0; x < map.width; ++x) {
-                const char* comma = static_cast<const char*>(std::memchr(cell, ',', rowEnd - cell));
-                const char* cellEnd = comma ? comma : rowEnd;
+                // Cells are a few bytes long: a plain scan beats a call to memchr.
+                const char* cellEnd = cell;
+                while (cellEnd < rowEnd && *cellEnd != ',')
+                    ++cellEnd;
+                const char* comma = cellEnd < rowEnd ? cellEnd : nullptr;
                 const char* first = cell;
                 const char* last = cellEnd;
                 while (first < last && isCellBlank(*first))
@@ -81,9 +90,9 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
                     --last;
                 int32_t value = cellValueOfCode(first, last - first);
                 if (value == kRandomDiamondBrush)
-                    map.cells[x][y] = randomDiamond();
+                    cells.set(x, y, randomDiamond());
                 else if (value >= 0)
-                    map.cells[x][y] = value;
+                    cells.set(x, y, value);
                 else if (observer != nullptr)
                     observer->unknownCode(
                         {y, x, size_t(first - text), first, size_t(last - first)});
@@ -103,14 +112,8 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
             observer->rowRead(describeRow(text, y, rowStart, rowEnd, map.width));
         p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
     }
+    cells.store();
 }
-
-// The map file's text as TinyXML parses it, after the reader's clean-up.
-struct MapText {
-    const char* text;
-    size_t length;
-    bool endsAtNul;
-};
 
 // Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
 // end of the text, the text ended before the document did.
@@ -137,10 +140,8 @@ MapLoadError notXml(const TiXmlDocument& document, MapText source, const std::st
                      invalidXmlCause(place.line, place.column, description), place);
 }
 
-// Parses the text with TinyXML, once the structure check has bounded what TinyXML's parse
-// can cost. Columns are counted in bytes: a tab is one, as GCC and Vim count them. Returns
-// how many bytes TinyXML read: it ends the document without an error where, at the top
-// level, a character starts no node.
+} // namespace
+
 size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& fileName) {
     XmlStructure structure;
     if (!xmlStructureIsSafe(source.text, source.length, &structure)) {
@@ -156,6 +157,8 @@ size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& 
     // Null, or the text's end, when it read everything.
     return stop != nullptr && *stop != '\0' ? size_t(stop - source.text) : source.length;
 }
+
+namespace {
 
 // Why there is no Map element. TinyXML may have stopped reading before the end of the text:
 // the place and the cause are then where it stopped.
@@ -214,10 +217,11 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
     return gateway;
 }
 
-// Builds the map that `source` describes into `loaded`, telling `observer`.
-void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileObserver* observer) {
-    TiXmlDocument document;
-    const size_t parsed = parseMapText(source, document, fileName);
+} // namespace
+
+void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
+                     const char* dataTextRead, Map& loaded, const std::string& fileName,
+                     MapFileObserver* observer) {
     if (observer != nullptr)
         observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul});
 
@@ -256,7 +260,7 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
         size_t(loaded.gatewayY), size_t(loaded.gatewayX), false, nullptr, 0, -1, false, 0};
 
     const TiXmlElement* data = root.FirstChild("Data").ToElement();
-    const char* dataText = data ? data->GetText() : nullptr;
+    const char* dataText = dataTextRead ? dataTextRead : data ? data->GetText() : nullptr;
     if (observer != nullptr)
         observer->dataRead(data);
     parseDataText(loaded, dataText, observer,
@@ -284,6 +288,8 @@ void readMap(MapText source, Map& loaded, const std::string& fileName, MapFileOb
         observer->mapRead(loaded);
 }
 
+namespace {
+
 MapLoadError outOfMemory(const std::string& fileName) {
     return loadError(LoadFailure::kOutOfMemory, cannotOpenMessage(fileName), outOfMemoryCause());
 }
@@ -306,54 +312,100 @@ void Map::parseData(const char* text) {
     parseDataText(*this, text, nullptr);
 }
 
-void Map::load(const std::string& fileName, MapFileObserver* observer) {
-    std::string bytes;
-    try {
-        const FileReadResult read = readRegularFile(fileName, bytes, kMaxMapFileBytes);
-        if (!read) {
-            const bool missing = read.problem == ReadProblem::kCannotOpen && read.error == ENOENT;
-            const bool refused = read.problem == ReadProblem::kCannotOpen &&
-                                 (read.error == EACCES || read.error == EPERM);
-            const LoadFailure failure =
-                missing                                    ? LoadFailure::kMissingFile
-                : refused                                  ? LoadFailure::kPermission
-                : read.problem == ReadProblem::kNotRegular ? LoadFailure::kNotRegularFile
-                : read.problem == ReadProblem::kTooLarge   ? LoadFailure::kFileTooLarge
-                                                           : LoadFailure::kSystemError;
-            throw loadError(failure, cannotOpenMessage(fileName),
-                            fileReadCause(read, kMaxMapFileBytes));
-        }
-    } catch (const std::bad_alloc&) {
-        throw outOfMemory(fileName);
-    }
-    loadBytes(std::move(bytes), fileName, observer);
-}
+namespace {
 
-void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
+// The Data text from which Map::load takes the shortcut: below, TinyXML's parse of the text
+// costs less than the shortcut's own steps.
+constexpr size_t kShortcutFrom = 16 * 1024;
+
+// The load from `size` bytes at `bytes` (one more is writable, for a NUL), by the paths
+// `allowed` lets it take. `keepOnly` may cut the bytes down once the shortcut has spent them.
+void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
+              MapFileObserver* observer, MapReadPath allowed, size_t minimumData,
+              MapReadPath* taken, const std::function<char*(size_t)>& keepOnly) {
+    if (taken != nullptr)
+        *taken = MapReadPath::kWholeParse;
     try {
-        if (bytes.empty())
+        if (size == 0)
             throw loadError(LoadFailure::kEmptyFile, cannotOpenMessage(fileName), emptyFileCause());
         // Left so by a save in place until its last step: never a whole map.
         if (bytes[0] == '\0')
             throw loadError(LoadFailure::kInterrupted, cannotOpenMessage(fileName),
                             interruptedSaveCause());
-        if (bytes.size() > kMaxMapFileBytes) {
+        if (size > kMaxMapFileBytes) {
             // The bytes may be the first of a stream read up to the cap: its size is unknown.
             FileReadResult tooLarge;
             tooLarge.problem = ReadProblem::kTooLarge;
             throw loadError(LoadFailure::kFileTooLarge, cannotOpenMessage(fileName),
                             fileReadCause(tooLarge, kMaxMapFileBytes));
         }
-        const bool endsAtNul = normalizeXmlText(bytes);
+        bool endsAtNul = false;
+        size = normalizeXmlText(bytes, size, endsAtNul);
+        bytes[size] = '\0';
         // Map files are ISO-8859-1 whatever a declaration says: parse bytes as they are, after
         // the byte order mark some text editors put in front.
-        const size_t start = bytes.compare(0, 3, "\xEF\xBB\xBF") == 0 ? 3 : 0;
+        const size_t start = size >= 3 && std::memcmp(bytes, "\xEF\xBB\xBF", 3) == 0 ? 3 : 0;
+        const MapText source{bytes + start, size - start, endsAtNul};
         // Built aside and moved in at the end, so nothing changes on failure.
         Map loaded;
-        readMap({bytes.c_str() + start, bytes.size() - start, endsAtNul}, loaded, fileName,
-                observer);
-        *this = std::move(loaded);
+        DataTextShortcut shortcut;
+        if (allowed == MapReadPath::kShortcut && shortcut.prepare(source, minimumData)) {
+            if (taken != nullptr)
+                *taken = MapReadPath::kShortcut;
+            shortcut.read(bytes, keepOnly, loaded, fileName, observer);
+        } else {
+            TiXmlDocument document;
+            const size_t parsed = parseMapText(source, document, fileName);
+            readMapDocument(document, source, parsed, nullptr, loaded, fileName, observer);
+        }
+        map = std::move(loaded);
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);
     }
+}
+
+// Why the file cannot be read, as a load failure.
+MapLoadError unreadable(const FileReadResult& read, const std::string& fileName) {
+    const bool missing = read.problem == ReadProblem::kCannotOpen && read.error == ENOENT;
+    const bool refused =
+        read.problem == ReadProblem::kCannotOpen && (read.error == EACCES || read.error == EPERM);
+    const LoadFailure failure =
+        missing                                    ? LoadFailure::kMissingFile
+        : refused                                  ? LoadFailure::kPermission
+        : read.problem == ReadProblem::kNotRegular ? LoadFailure::kNotRegularFile
+        : read.problem == ReadProblem::kTooLarge   ? LoadFailure::kFileTooLarge
+                                                   : LoadFailure::kSystemError;
+    return loadError(failure, cannotOpenMessage(fileName), fileReadCause(read, kMaxMapFileBytes));
+}
+
+} // namespace
+
+void Map::load(const std::string& fileName, MapFileObserver* observer) {
+    // On the C heap, so that the shortcut can give back what it has read before the grid is
+    // built: the open of a large map then needs little more than the file's size.
+    ByteBuffer bytes;
+    try {
+        const FileReadResult read = readRegularFile(fileName, bytes, kMaxMapFileBytes);
+        if (!read)
+            throw unreadable(read, fileName);
+        const size_t size = bytes.size();
+        bytes.resize(size + 1);
+        loadText(*this, bytes.data(), size, fileName, observer, MapReadPath::kShortcut,
+                 kShortcutFrom, nullptr, [&](size_t keep) { return bytes.shrink(keep); });
+    } catch (const std::bad_alloc&) {
+        throw outOfMemory(fileName);
+    }
+}
+
+void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
+    char* const text = &bytes[0];
+    loadText(*this, text, bytes.size(), fileName, observer, MapReadPath::kShortcut, kShortcutFrom,
+             nullptr, [text](size_t) { return text; });
+}
+
+void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
+                  MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken) {
+    char* const text = &bytes[0];
+    loadText(map, text, bytes.size(), fileName, observer, allowed, 0, taken,
+             [text](size_t) { return text; });
 }

@@ -3,6 +3,7 @@
 #include "CellCodes.h"
 #include "FileBytes.h"
 #include "Map.h"
+#include "MapFileContent.h"
 #include "TextHelpers.h"
 
 #include <cerrno>
@@ -16,8 +17,6 @@ namespace {
 
 // Each code in the Data text is padded with spaces to this many characters: the length of
 // the longest code, "Avatar1".
-constexpr unsigned kCellCodeWidth = 7;
-constexpr char kDataMark[] = "DATA";
 
 // What TinyXML's SaveFile would write, kept in memory.
 bool printDocument(const TiXmlDocument& document, std::string& printed) {
@@ -104,54 +103,15 @@ void buildMapDocument(const Map& map, TiXmlDocument& document, const std::string
         mapElement->LinkEndChild(map.infosElement(difficulty));
 }
 
-namespace {
-
-// The map file's text, made the first time the save asks for it: after the target was
-// checked, so that a refused save of a large map is refused at once.
-class MapFileText final : public FileContent {
-public:
-    explicit MapFileText(const Map& map) : map_(map) {}
-    uint64_t size() const override { return text().size(); }
-    int writeTo(ByteSink& sink) const override { return sink.write(text().data(), text().size()); }
-
-private:
-    const std::string& text() const {
-        if (!made_) {
-            text_ = mapFileText(map_);
-            made_ = true;
-        }
-        return text_;
-    }
-
-    // The grid is left out of the printed document and put in afterwards: the printer would
-    // turn its line feeds and quotes into references that the rewrite pass turns back, so
-    // the result is the same bytes, without encoding and copying megabytes several times.
-    static std::string mapFileText(const Map& map) {
-        TiXmlDocument document;
-        buildMapDocument(map, document, kDataMark);
-        std::string printed;
-        if (!printDocument(document, printed))
-            throw std::bad_alloc(); // a memory stream fails only for want of memory
-        const std::string skeleton = unescapeMapText(std::move(printed));
-        // Unique: a name or other text cannot print "<Data>" unescaped.
-        const std::string markedData = std::string("<Data>") + kDataMark + "</Data>";
-        const size_t at = skeleton.find(markedData) + std::strlen("<Data>");
-        const std::string grid = map.dataText();
-        std::string content;
-        content.reserve(skeleton.size() + grid.size());
-        content.append(skeleton, 0, at);
-        content += grid;
-        content.append(skeleton, at + std::strlen(kDataMark), std::string::npos);
-        return content;
-    }
-
-    const Map& map_;
-    mutable std::string text_;
-    mutable bool made_ = false;
-};
-
-} // namespace
-
 SaveResult Map::save(const std::string& fileName, const SaveOptions& options) const {
-    return writeFileAtomically(fileName, MapFileText(*this), options);
+    return writeFileAtomically(fileName, MapFileContent(*this), options);
+}
+
+std::string mapFileSkeleton(const Map& map) {
+    TiXmlDocument document;
+    buildMapDocument(map, document, kDataMark);
+    std::string printed;
+    if (!printDocument(document, printed))
+        throw std::bad_alloc(); // a memory stream fails only for want of memory
+    return unescapeMapText(std::move(printed));
 }

@@ -413,23 +413,28 @@ bool xmlStructureIsSafe(const char* text, size_t length, XmlStructure* measured)
     return structure.maxDepth <= kMaxXmlDepth && structure.maxAttributes <= kMaxXmlAttributes;
 }
 
-bool normalizeXmlText(std::string& bytes) {
-    size_t nul = bytes.find('\0');
-    if (nul != std::string::npos)
-        bytes.resize(nul);
-    const bool cut = nul != std::string::npos;
-    if (bytes.find('\r') == std::string::npos)
-        return cut;
+size_t normalizeXmlText(char* bytes, size_t size, bool& cutAtNul) {
+    const void* nul = std::memchr(bytes, '\0', size);
+    cutAtNul = nul != nullptr;
+    if (cutAtNul)
+        size = size_t(static_cast<const char*>(nul) - bytes);
+    if (std::memchr(bytes, '\r', size) == nullptr)
+        return size;
     size_t out = 0;
-    for (size_t in = 0; in < bytes.size(); ++in) {
+    for (size_t in = 0; in < size; ++in) {
         if (bytes[in] == '\r') {
             bytes[out++] = '\n';
-            if (in + 1 < bytes.size() && bytes[in + 1] == '\n')
+            if (in + 1 < size && bytes[in + 1] == '\n')
                 ++in;
         } else {
             bytes[out++] = bytes[in];
         }
     }
-    bytes.resize(out);
+    return out;
+}
+
+bool normalizeXmlText(std::string& bytes) {
+    bool cut = false;
+    bytes.resize(normalizeXmlText(&bytes[0], bytes.size(), cut));
     return cut;
 }

@@ -31,6 +31,9 @@ XmlStructure measureXmlStructure(const char* text, size_t length);
 // The clean-up TinyXML's LoadFile does before parsing: the text ends at its first NUL byte,
 // and CR LF and lone CR become LF. True when a NUL byte ended it.
 bool normalizeXmlText(std::string& bytes);
+// The same over `size` bytes in place: returns the length of the text, and `cutAtNul` tells
+// whether a NUL byte ended it.
+size_t normalizeXmlText(char* bytes, size_t size, bool& cutAtNul);
 
 // True when TinyXML can parse `text` within both limits. When it cannot, `measured` (if
 // given) receives what was measured, and so where a limit was passed.

@@ -306,15 +306,34 @@ TEST(MapFile, SaveKeepsPermissionsAndFollowsLinks) {
     EXPECT_EQ(back.name, "via link");
 }
 
-// The writer puts the grid into the printed document afterwards; the bytes must be those of
-// TinyXML printing the whole document and the rewrite pass turning references back.
+// The writer prints the document around the grid and streams the grid into it; the bytes
+// must be those of TinyXML printing the whole document and the rewrite pass turning
+// references back: for small maps, maps whose Data text spans many of the pieces it is
+// written in, maps with no row or no column, and saves in place as well as by rename.
 TEST(MapFile, SavedBytesAreThePrintersOutputRewritten) {
     std::mt19937 random(3);
     TempFolder folder;
-    for (const std::string name : {"DATA", "<Data>DATA</Data>", "a\"b'c&#x0A;", "\xE9t\xE9"}) {
+    struct Case {
+        std::string name;
+        uint16_t width, height;
+        bool inPlace;
+    };
+    const std::vector<Case> cases = {
+        {"DATA", uint16_t(random() % 9), uint16_t(random() % 9), false},
+        {"<Data>DATA</Data>", uint16_t(random() % 9), uint16_t(random() % 9), false},
+        {"a\"b'c&#x0A;", uint16_t(random() % 9), uint16_t(random() % 9), false},
+        {"\xE9t\xE9", uint16_t(random() % 9), uint16_t(random() % 9), true},
+        {"grande", 700, 300, false},
+        {"grande, en place", 300, 700, true},
+        {"une rangée", 4096, 1, false},
+        {"sans colonne", 0, 5, false},
+        {"sans rangée", 5, 0, true},
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.name);
         Map map;
-        map.name = name;
-        map.resize(random() % 9, random() % 9);
+        map.name = c.name;
+        map.resize(c.width, c.height);
         for (auto& column : map.cells)
             for (int32_t& cell : column)
                 cell = static_cast<int32_t>(random() % 30);
@@ -328,7 +347,19 @@ TEST(MapFile, SavedBytesAreThePrintersOutputRewritten) {
         const std::string expected =
             replaceAll(replaceAll(readFile(reference), "&#x0A;", "\n"), "&quot;", "\"");
 
-        ASSERT_TRUE(map.save(folder.file("saved.xml")));
-        EXPECT_EQ(readFile(folder.file("saved.xml")), expected) << name;
+        const std::string saved = folder.file("saved.xml");
+        const std::string otherName = folder.file("other-name.xml");
+        fs::remove(saved);
+        fs::remove(otherName);
+        if (c.inPlace) {
+            // A second name: the save rewrites the file in place, behind a backup.
+            ASSERT_TRUE(Map().save(saved));
+            fs::create_hard_link(saved, otherName);
+        }
+        ASSERT_TRUE(map.save(saved));
+        EXPECT_EQ(readFile(saved), expected);
+        if (c.inPlace) {
+            EXPECT_EQ(readFile(otherName), expected);
+        }
     }
 }

@@ -1,0 +1,25 @@
+// An observer that writes down everything Map::load tells it, one line per call, with every
+// value, place and offset spelled out: two loads told the same things give the same lines.
+// For comparing the reader's paths (MapReadPaths.h).
+#pragma once
+
+#include "MapFileReader.h"
+
+#include <string>
+#include <vector>
+
+class ReadingTranscript : public MapFileObserver {
+public:
+    std::vector<std::string> lines;
+
+    void documentRead(const TiXmlDocument& document, const ParsedText& text) override;
+    void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override;
+    void numberRead(const NumberReading& number) override;
+    void dataRead(const TiXmlElement* data) override;
+    void rowRead(const RowReading& row) override;
+    void unknownCode(const CellReading& cell) override;
+    void gatewayRead(const GatewayReading& gateway) override;
+    void gatewayCellRead(const GatewayCellReading& cell) override;
+    void goalRead(const GoalReading& goal) override;
+    void mapRead(const Map& map) override;
+};

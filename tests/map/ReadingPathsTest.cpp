@@ -1,0 +1,192 @@
+// The reader's shortcut past TinyXML for the Data text against TinyXML's whole parse: which
+// files take it, and that every file reads the same either way (cells, settings, failure,
+// every observer call).
+#include "CellCodes.h"
+#include "Map.h"
+#include "MapFileTexts.h"
+#include "MapLoadError.h"
+#include "MapReadPaths.h"
+#include "ReadingTranscript.h"
+#include "TempFolder.h"
+
+#include <cstdlib>
+#include <gtest/gtest.h>
+
+namespace {
+
+const std::string kExample = readFile(TEST_DATA_DIR "/example.xml");
+
+// The example with its Data text (between the tags) replaced.
+std::string withData(const std::string& text) {
+    const size_t start = kExample.find("<Data>") + 6;
+    const size_t end = kExample.find("</Data>");
+    return kExample.substr(0, start) + text + kExample.substr(end);
+}
+
+std::string exampleData() {
+    const size_t start = kExample.find("<Data>") + 6;
+    return kExample.substr(start, kExample.find("</Data>") - start);
+}
+
+std::string replaced(std::string text, const std::string& from, const std::string& to) {
+    const size_t at = text.find(from);
+    EXPECT_NE(at, std::string::npos) << from;
+    return text.replace(at, from.size(), to);
+}
+
+struct Outcome {
+    Map map;
+    std::string failure; // the message, its cause and place; empty when it loaded
+    std::vector<std::string> told;
+    MapReadPath taken{};
+};
+
+Outcome load(const std::string& bytes, bool observed, MapReadPath allowed) {
+    Outcome outcome;
+    outcome.map.resize(2, 2);
+    outcome.map.cells[1][1] = 7;
+    ReadingTranscript transcript;
+    std::srand(3);
+    try {
+        loadMapBytes(outcome.map, bytes, "carte.xml", observed ? &transcript : nullptr, allowed,
+                     &outcome.taken);
+    } catch (const MapLoadError& error) {
+        outcome.failure = error.message() + " / " + error.cause + " / " +
+                          std::to_string(error.line) + ":" + std::to_string(error.column);
+    }
+    outcome.told = transcript.lines;
+    return outcome;
+}
+
+void expectSameMap(const Map& a, const Map& b) {
+    EXPECT_EQ(a.cells, b.cells);
+    EXPECT_EQ(a.name, b.name);
+    EXPECT_EQ(a.width, b.width);
+    EXPECT_EQ(a.height, b.height);
+    EXPECT_EQ(a.diamondGoal, b.diamondGoal);
+    EXPECT_EQ(a.gatewayX, b.gatewayX);
+    EXPECT_EQ(a.gatewayY, b.gatewayY);
+    EXPECT_EQ(a.readOnly, b.readOnly);
+}
+
+struct PathCase {
+    const char* what;
+    std::string bytes;
+    MapReadPath expected;
+};
+
+const MapReadPath kShortcut = MapReadPath::kShortcut;
+const MapReadPath kWhole = MapReadPath::kWholeParse;
+
+std::vector<PathCase> pathCases() {
+    const std::string data = exampleData();
+    return {
+        // The shortcut's own ground: the layout the editor writes, and what reads alike.
+        {"the editor's layout", kExample, kShortcut},
+        {"CR LF line ends, made line feeds first", replaced(kExample, "\n", "\r\n"), kShortcut},
+        {"tabs and runs of blanks that TinyXML condenses",
+         withData("\n\t  \"Avatar1 ,\t\t.,  \"\n\n\t\"Stone\t,Diam  ,   Exit\"  \t\n  "),
+         kShortcut},
+        {"a byte order mark and a declaration", "\xEF\xBB\xBF<?xml version='1.0'?>\n" + kExample,
+         kShortcut},
+        {"the last row on the end tag's line", withData("\n\"Avatar1,.,\"\n\"Stone,Diam,Exit\""),
+         kShortcut},
+        {"all rows on one line", withData("\"Avatar1,.,\" \"Stone,Diam,Exit\""), kShortcut},
+        {"a comment after the first row: the text read ends there",
+         withData("\n\"Avatar1,.,\"\n<!-- x -->\"Stone,Diam,Exit\"\n"), kShortcut},
+        {"unknown codes, a short row and rows beyond the map",
+         withData("\n\"Avatar1,Rock\"\n\"Stone\"\n\"Exit,Exit,Exit,Exit\"\n"), kShortcut},
+        {"a gateway on a cell the text leaves out",
+         replaced(withData("\n\"Avatar1\"\n"), "\"0,0\"", "\"2,1\""), kShortcut},
+        {"bytes above 127 in the text", withData("\n\"\xE9t\xE9,.,\"\n"), kShortcut},
+        {"a second Data element, not read",
+         replaced(kExample, "</Data>", "</Data><Data>\"x\"\n</Data>"), kShortcut},
+        {"a width over 4096: the same failure", replaced(kExample, "Width=\"3\"", "Width=\"5000\""),
+         kShortcut},
+        {"a NUL byte after the Gateways: the same failure",
+         replaced(kExample, "    <Infos", std::string("\0<Infos", 7)), kWhole},
+        // Where the shortcut cannot be sure: the whole parse.
+        {"a character reference in the text", withData(replaced(data, "Exit", "E&#x78;it")),
+         kWhole},
+        {"a named entity in the text", withData(replaced(data, "Diam", "Di&amp;am")), kWhole},
+        {"an '=' in the text", withData(replaced(data, "Exit", "E=it")), kWhole},
+        {"the text in CDATA", withData("<![CDATA[" + data + "]]>"), kWhole},
+        {"a Data element of white space only", withData("\n   \n"), kWhole},
+        {"an empty Data element", withData(""), kWhole},
+        {"no Data element",
+         replaced(kExample, "<Data>", "<Other>").replace(kExample.find("</Data>"), 7, "</Other>"),
+         kWhole},
+        {"a Data start tag with an attribute", replaced(kExample, "<Data>", "<Data a='1'>"),
+         kWhole},
+        {"\"<Data>\" first in a comment", "<!-- <Data>\"Exit\"\n\n -->\n" + kExample, kWhole},
+        {"a comment named Data first in Map", replaced(kExample, "    <Data>", "<!--Data--><Data>"),
+         kWhole},
+        {"an XML error after the Data text",
+         replaced(kExample, "<Gateways Nbr=\"1\">", "<Gateways Nbr=\"1>"), kWhole},
+        {"nesting too deep after the Data text",
+         replaced(kExample, "</Map>", repeat("<a>", 120) + "</Map>"), kWhole},
+        {"no Map element", replaced(replaced(kExample, "<Map ", "<Mop "), "</Map>", "</Mop>"),
+         kWhole},
+        {"text stops TinyXML after the document", kExample + "trailing words\n", kShortcut},
+    };
+}
+
+TEST(ReadingPaths, EachFileTakesItsPathAndReadsAsTheWholeParse) {
+    for (const PathCase& c : pathCases()) {
+        SCOPED_TRACE(c.what);
+        for (bool observed : {false, true}) {
+            SCOPED_TRACE(observed ? "observed" : "not observed");
+            const Outcome whole = load(c.bytes, observed, kWhole);
+            const Outcome shortcut = load(c.bytes, observed, kShortcut);
+            EXPECT_EQ(whole.taken, kWhole);
+            EXPECT_EQ(shortcut.taken, c.expected);
+            EXPECT_EQ(shortcut.failure, whole.failure);
+            expectSameMap(shortcut.map, whole.map);
+            EXPECT_EQ(shortcut.told, whole.told);
+            if (observed && whole.failure.empty()) {
+                EXPECT_FALSE(whole.told.empty());
+            }
+        }
+    }
+}
+
+// The loads above compare the shortcut with the whole parse; this one pins what both read.
+TEST(ReadingPaths, TheShortcutReadsTheExample) {
+    const Outcome outcome = load(kExample, false, kShortcut);
+    ASSERT_EQ(outcome.taken, kShortcut);
+    ASSERT_EQ(outcome.failure, "");
+    EXPECT_EQ(outcome.map.name, "Sans Nom");
+    ASSERT_EQ(outcome.map.width, 3);
+    ASSERT_EQ(outcome.map.height, 2);
+    EXPECT_EQ(outcome.map.cells[0][0], kAvatarCell);
+    EXPECT_EQ(outcome.map.cells[1][0], kDirtCell);
+    EXPECT_EQ(outcome.map.cells[2][0], kEmptyCell);
+    EXPECT_EQ(outcome.map.cells[0][1], kStoneCell);
+    EXPECT_TRUE(isDiamondCell(outcome.map.cells[1][1]));
+    EXPECT_EQ(outcome.map.cells[2][1], kExitCell);
+    EXPECT_EQ(outcome.map.diamondGoal, 10);
+}
+
+// Map::load takes the shortcut too, from the file: a large saved map reads back whole.
+TEST(ReadingPaths, MapLoadReadsALargeSavedMapAsTheWholeParse) {
+    TempFolder folder;
+    Map saved;
+    saved.name = "Grande";
+    saved.resize(300, 200);
+    for (int x = 0; x < 300; ++x)
+        for (int y = 0; y < 200; ++y)
+            saved.cells[x][y] = (x * 7 + y * 3) % 10 == 2 ? kDirtCell : (x + y) % 23;
+    const std::string path = folder.file("grande.xml");
+    ASSERT_TRUE(saved.save(path));
+    const std::string bytes = readFile(path);
+    std::srand(3); // as load() seeds it: the same diamonds
+    Map loaded;
+    loaded.load(path);
+    const Outcome whole = load(bytes, false, kWhole);
+    expectSameMap(loaded, whole.map);
+    EXPECT_EQ(load(bytes, false, kShortcut).taken, kShortcut);
+    EXPECT_EQ(loaded.width, 300);
+    EXPECT_EQ(loaded.cells[295][199], kDirtCell);
+}
+
+} // namespace
