@@ -105,6 +105,33 @@ std::string refusal(int code, int argc, char** argv, const option* options) {
     return "option inconnue " + quoted(argument);
 }
 
+// --format's value: texte, gcc, json, and sarif where the command writes it.
+bool readFormat(const char* text, bool sarif, ReportFormat& format, std::string& error) {
+    if (std::strcmp(text, "texte") == 0)
+        format = ReportFormat::kText;
+    else if (std::strcmp(text, "gcc") == 0)
+        format = ReportFormat::kGcc;
+    else if (std::strcmp(text, "json") == 0)
+        format = ReportFormat::kJson;
+    else if (sarif && std::strcmp(text, "sarif") == 0)
+        format = ReportFormat::kSarif;
+    else {
+        error = std::string("--format attend ") +
+                (sarif ? "texte, gcc, json ou sarif" : "texte, gcc ou json") + ", pas " +
+                quoted(text);
+        return false;
+    }
+    return true;
+}
+
+// --max-findings's value: a count, 0 for all.
+bool readMaxFindings(const char* text, size_t& count, std::string& error) {
+    if (readCount(text, count))
+        return true;
+    error = "--max-findings attend un nombre (0 pour tous), pas " + quoted(text);
+    return false;
+}
+
 } // namespace
 
 Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::string& error) {
@@ -118,24 +145,12 @@ Parsed parseCheckArguments(int argc, char** argv, CheckOptions& options, std::st
         case 'h':
             return Parsed::kHelp;
         case kFormatOption:
-            if (std::strcmp(optarg, "texte") == 0)
-                options.format = ReportFormat::kText;
-            else if (std::strcmp(optarg, "gcc") == 0)
-                options.format = ReportFormat::kGcc;
-            else if (std::strcmp(optarg, "json") == 0)
-                options.format = ReportFormat::kJson;
-            else if (std::strcmp(optarg, "sarif") == 0)
-                options.format = ReportFormat::kSarif;
-            else {
-                error = "--format attend texte, gcc, json ou sarif, pas " + quoted(optarg);
+            if (!readFormat(optarg, true, options.format, error))
                 return Parsed::kError;
-            }
             break;
         case kMaxFindingsOption:
-            if (!readCount(optarg, options.maxFindings)) {
-                error = "--max-findings attend un nombre (0 pour tous), pas " + quoted(optarg);
+            if (!readMaxFindings(optarg, options.maxFindings, error))
                 return Parsed::kError;
-            }
             break;
         case kStrictOption:
             options.strict = true;
@@ -249,22 +264,12 @@ Parsed parseDiffArguments(int argc, char** argv, DiffOptions& options, std::stri
         case 'h':
             return Parsed::kHelp;
         case kFormatOption:
-            if (std::strcmp(optarg, "texte") == 0)
-                options.format = ReportFormat::kText;
-            else if (std::strcmp(optarg, "gcc") == 0)
-                options.format = ReportFormat::kGcc;
-            else if (std::strcmp(optarg, "json") == 0)
-                options.format = ReportFormat::kJson;
-            else {
-                error = "--format attend texte, gcc ou json, pas " + quoted(optarg);
+            if (!readFormat(optarg, false, options.format, error))
                 return Parsed::kError;
-            }
             break;
         case kMaxFindingsOption:
-            if (!readCount(optarg, options.maxFindings)) {
-                error = "--max-findings attend un nombre (0 pour tous), pas " + quoted(optarg);
+            if (!readMaxFindings(optarg, options.maxFindings, error))
                 return Parsed::kError;
-            }
             break;
         default:
             error = refusal(code, argc, argv, kDiffOptions);
