@@ -11,10 +11,10 @@ public:
     TextPrinter(std::ostream& out, bool englishSeverities)
         : out(out), englishSeverities(englishSeverities) {}
 
-    void printFile(const CheckedFile& file) override {
-        const std::string name = printableName(file.name);
-        for (size_t i = 0; i < file.shown; ++i) {
-            const MapFileFinding& finding = file.report.findings[i];
+    void printFileStart(const CheckedFile& file) override { name = printableName(file.name); }
+
+    void printFinding(const CheckedFile&, const MapFileFinding& finding) override {
+        {
             line.clear();
             line += name;
             line += ':';
@@ -33,6 +33,9 @@ public:
             line += '\n';
             out.write(line.data(), std::streamsize(line.size()));
         }
+    }
+
+    void printFileEnd(const CheckedFile& file) override {
         const std::string omitted = omittedText(file);
         if (!omitted.empty())
             out << name << ": " << omitted << '\n';
@@ -47,6 +50,7 @@ public:
 private:
     std::ostream& out;
     bool englishSeverities;
+    std::string name; // the file's, printable
     std::string line; // reused: a report may hold a million lines
 
     const char* severityWord(MapFileFinding::Severity severity) const {
