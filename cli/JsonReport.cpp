@@ -38,22 +38,20 @@ public:
     }
 
     void printFinding(const CheckedFile& file, const MapFileFinding& finding) override {
-        {
-            record.assign(file.shown.all() == 0 ? "\n" : ",\n");
-            record += head;
-            appendNumber(record, reportPosition(finding.line));
-            record += ",\"column\":";
-            appendNumber(record, reportPosition(finding.column));
-            record += ",\"row\":";
-            appendNumberOrNull(record, finding.row);
-            record += ",\"cell\":";
-            appendNumberOrNull(record, finding.cell);
-            record += severityAndRule(finding);
-            text.get_ref<std::string&>() = finding.message;
-            serializer.dump(text, false, false, 0);
-            record += '}';
-            out.write(record.data(), std::streamsize(record.size()));
-        }
+        record.assign(file.shown.all() == 0 ? "\n" : ",\n");
+        record += head;
+        appendNumber(record, reportPosition(finding.line));
+        record += ",\"column\":";
+        appendNumber(record, reportPosition(finding.column));
+        record += ",\"row\":";
+        appendNumberOrNull(record, finding.row);
+        record += ",\"cell\":";
+        appendNumberOrNull(record, finding.cell);
+        record += severityAndRule(finding);
+        text.get_ref<std::string&>() = finding.message;
+        serializer.dump(text, false, false, 0);
+        record += '}';
+        out.write(record.data(), std::streamsize(record.size()));
     }
 
     void printFileEnd(const CheckedFile& file) override {

@@ -14,25 +14,23 @@ public:
     void printFileStart(const CheckedFile& file) override { name = printableName(file.name); }
 
     void printFinding(const CheckedFile&, const MapFileFinding& finding) override {
-        {
-            line.clear();
-            line += name;
-            line += ':';
-            appendNumber(line, reportPosition(finding.line));
-            line += ':';
-            appendNumber(line, reportPosition(finding.column));
-            line += ": ";
-            line += severityWord(finding.severity);
-            line += ": ";
-            appendPrintableMessage(line, finding.message);
-            if (!finding.rule.empty()) {
-                line += " [";
-                appendPrintableMessage(line, finding.rule);
-                line += ']';
-            }
-            line += '\n';
-            out.write(line.data(), std::streamsize(line.size()));
+        line.clear();
+        line += name;
+        line += ':';
+        appendNumber(line, reportPosition(finding.line));
+        line += ':';
+        appendNumber(line, reportPosition(finding.column));
+        line += ": ";
+        line += severityWord(finding.severity);
+        line += ": ";
+        appendPrintableMessage(line, finding.message);
+        if (!finding.rule.empty()) {
+            line += " [";
+            appendPrintableMessage(line, finding.rule);
+            line += ']';
         }
+        line += '\n';
+        out.write(line.data(), std::streamsize(line.size()));
     }
 
     void printFileEnd(const CheckedFile& file) override {
