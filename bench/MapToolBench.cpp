@@ -1,7 +1,9 @@
 // vortanel-map's speed: check against the editor's load of the same 1000 x 1000 file, render
-// of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size, and the
+// of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size, the
 // JSON report against the default lines for a 1000 x 1000 map whose every cell is a finding,
-// and diff of two 1000 x 1000 maps against the editor's load of one.
+// and diff of two 1000 x 1000 maps against the editor's load of one. For the largest map,
+// 4096 x 4096: check and render against the open, and the peak memory of a check that prints
+// every one of its 16.8 million findings, measured in a child process.
 #include "CaptureStdout.h"
 #include "CheckCommand.h"
 #include "DiffCommand.h"
@@ -17,9 +19,12 @@
 #include "TileSet.h"
 
 #include <algorithm>
+#include <cstdio>
 #include <fcntl.h>
+#include <filesystem>
 #include <fstream>
 #include <sstream>
+#include <sys/resource.h>
 #include <time.h>
 #include <unistd.h>
 
@@ -28,6 +33,9 @@ namespace {
 const std::string kImages = std::string(SOURCE_DIR) + "/" + kMediaFolder;
 std::string bigFile, changedFile, renderFile, pictureFile, findingsFile;
 std::vector<std::vector<uint8_t>> pictureRows; // the 300 x 300 map's picture at 8 pixels
+// The largest map, its picture at one pixel a cell, and a map of as many unknown codes.
+std::string hugeFile, hugePicture, unknownCodesFile;
+std::vector<std::vector<uint8_t>> hugeRows;
 
 double processSeconds() {
     timespec now;
@@ -108,6 +116,56 @@ void RenderCommand(benchmark::State& state) {
             state.SkipWithError(errors.str().c_str());
 }
 
+void LoadHuge(benchmark::State& state) {
+    for (auto _ : state) {
+        Map map;
+        map.load(hugeFile);
+        benchmark::DoNotOptimize(map.cells.data());
+    }
+}
+
+// The command as a build pipeline runs it: default options, the report to /dev/null.
+void CheckHuge(benchmark::State& state) {
+    const int devNull = open("/dev/null", O_WRONLY);
+    CheckOptions options;
+    options.files = {hugeFile};
+    std::ostringstream errors;
+    for (auto _ : state) {
+        DescriptorBuffer buffer(devNull);
+        std::ostream out(&buffer);
+        if (checkMaps(options, out, errors) == 2)
+            state.SkipWithError("the map should load");
+    }
+    close(devNull);
+}
+
+void EncodeHugePng(benchmark::State& state) {
+    for (auto _ : state) {
+        PngEncoder png;
+        png.start(uint32_t(hugeRows[0].size() / 3), uint32_t(hugeRows.size()));
+        for (const auto& row : hugeRows)
+            png.writeRow(row.data());
+        png.finish();
+        benchmark::DoNotOptimize(png.bytes.data());
+    }
+}
+
+void renderHuge(benchmark::State& state, int cellSize, long pictureSize) {
+    RenderRequest request{hugeFile, hugePicture, cellSize, pictureSize, kImages, {}};
+    std::ostringstream errors;
+    for (auto _ : state)
+        if (renderMap(request, errors) != 0)
+            state.SkipWithError(errors.str().c_str());
+}
+
+void RenderHugeCell1(benchmark::State& state) {
+    renderHuge(state, 1, 0);
+}
+
+void RenderHugeSize256(benchmark::State& state) {
+    renderHuge(state, 48, 256);
+}
+
 // The whole check command, every finding printed, to /dev/null through the program's own
 // output buffer; the process's CPU time it took.
 double checkReportSeconds(ReportFormat format) {
@@ -186,10 +244,87 @@ bool writeFindingsFile(const std::string& path) {
     return bool(out.flush());
 }
 
+// The ratios' reporter, which also gives a benchmark's time for the figures that are no ratio.
+class SecondsReporter : public RatioReporter {
+public:
+    void ReportRuns(const std::vector<Run>& runs) override {
+        for (const Run& run : runs)
+            if (run.run_type == Run::RT_Iteration)
+                seconds_[run.benchmark_name()] = run.GetAdjustedRealTime();
+        RatioReporter::ReportRuns(runs);
+    }
+    // In the benchmark's unit; 0 when it did not run.
+    double secondsOf(const std::string& name) const {
+        const auto found = seconds_.find(name);
+        return found == seconds_.end() ? 0 : found->second;
+    }
+
+private:
+    std::map<std::string, double> seconds_;
+};
+
+// The peak resident memory, in bytes, of a fresh process (this program, started again) that
+// checks `file` with every finding printed to /dev/null, or that only opens it.
+size_t peakMemoryOf(const char* what, const std::string& file) {
+    // The shell that popen starts would be /proc/self/exe for the command.
+    const std::string self = std::filesystem::read_symlink("/proc/self/exe").string();
+    const std::string command = "'" + self + "' " + what + " '" + file + "'";
+    FILE* child = popen(command.c_str(), "r");
+    long kilobytes = -1;
+    if (child == nullptr || std::fscanf(child, "%ld", &kilobytes) != 1)
+        kilobytes = -1;
+    if (child != nullptr)
+        pclose(child);
+    return kilobytes < 0 ? 0 : size_t(kilobytes) * 1024;
+}
+
+// In the child: does what is asked, then prints its peak resident memory in kilobytes.
+int measuredChild(const std::string& what, const std::string& file) {
+    if (what == "--peak-of-check") {
+        const int devNull = open("/dev/null", O_WRONLY);
+        CheckOptions options;
+        options.files = {file};
+        options.maxFindings = 0;
+        std::ostringstream errors;
+        DescriptorBuffer buffer(devNull);
+        std::ostream out(&buffer);
+        if (checkMaps(options, out, errors) != 1)
+            return 1;
+    } else {
+        Map map;
+        map.load(file);
+    }
+    rusage usage;
+    getrusage(RUSAGE_SELF, &usage);
+    std::printf("%ld\n", usage.ru_maxrss);
+    return 0;
+}
+
+// 4096 x 4096 cells, each an unknown code of seven letters: a file the size of the largest
+// map the editor writes, whose codes are padded to seven characters.
+bool writeUnknownCodesFile(const std::string& path) {
+    std::ofstream out(path, std::ios::binary);
+    out << "<Map Name=\"n\" Width=\"4096\" Height=\"4096\" ReadOnly=\"1\">\n    <Data>";
+    std::string row = "\"Inconnu";
+    for (int cell = 1; cell < 4096; ++cell)
+        row += ",Inconnu";
+    row += "\"\n";
+    for (int line = 0; line < 4096; ++line)
+        out << row;
+    out << "</Data>\n    <Gateways>\"0,0\"</Gateways>\n    <Infos><Goals><Goal Gather=\"0\"/>"
+           "</Goals></Infos>\n</Map>\n";
+    return bool(out.flush());
+}
+
 BENCHMARK(LoadBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(CheckBig)->Unit(benchmark::kMillisecond);
 BENCHMARK(EncodePng)->Unit(benchmark::kMillisecond);
 BENCHMARK(RenderCommand)->Unit(benchmark::kMillisecond);
+BENCHMARK(LoadHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(CheckHuge)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(EncodeHugePng)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenderHugeCell1)->Unit(benchmark::kMillisecond)->Iterations(3);
+BENCHMARK(RenderHugeSize256)->Unit(benchmark::kMillisecond)->Iterations(3);
 BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(LoadOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
@@ -198,6 +333,8 @@ BENCHMARK(DiffTwo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1
 } // namespace
 
 int main(int argc, char** argv) {
+    if (argc == 3 && std::string(argv[1]).rfind("--peak-of-", 0) == 0)
+        return measuredChild(argv[1], argv[2]);
     const TempFolder files;
     bigFile = files.file("big.xml");
     changedFile = files.file("changed.xml");
@@ -219,17 +356,58 @@ int main(int argc, char** argv) {
         MapPicture picture(tiles, forPicture, 8);
         picture.draw([](const uint8_t* rgb) { pictureRows.emplace_back(rgb, rgb + 2416 * 3); });
     }
+    hugeFile = files.file("huge.xml");
+    hugePicture = files.file("huge.png");
+    unknownCodesFile = files.file("unknown-codes.xml");
+    {
+        Map huge = mixedMap(4096, 4096);
+        if (!huge.save(hugeFile) || !writeUnknownCodesFile(unknownCodesFile))
+            return 1;
+        CaptureStdout quiet;
+        const TileSet tiles(ImageFolder{kImages, {kImages}}, false);
+        huge.load(hugeFile);
+        MapPicture picture(tiles, huge, 1);
+        const size_t rowBytes = size_t(picture.width()) * 3;
+        picture.draw([&](const uint8_t* rgb) { hugeRows.emplace_back(rgb, rgb + rowBytes); });
+    }
 
-    const bool met = runBenchmarks(
-        argc, argv,
-        {
-            {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
-            {"DiffTwo/iterations:1/manual_time", "LoadOnce/iterations:1/manual_time",
-             "diff of two 1000 x 1000 / the editor's load of one", 2.2},
-            {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416",
-             1.5},
-            {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",
-             "check --format=json / default, 1e6 findings", 1.2},
-        });
+    benchmark::Initialize(&argc, argv);
+    SecondsReporter reporter;
+    benchmark::RunSpecifiedBenchmarks(&reporter);
+    bool met = reporter.printRatios({
+        {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
+        {"DiffTwo/iterations:1/manual_time", "LoadOnce/iterations:1/manual_time",
+         "diff of two 1000 x 1000 / the editor's load of one", 2.2},
+        {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416", 1.5},
+        {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",
+         "check --format=json / default, 1e6 findings", 1.2},
+        {"CheckHuge/iterations:3", "LoadHuge/iterations:3",
+         "check 4096 x 4096 / the editor's load of it", 1.1},
+        {"RenderHugeSize256/iterations:3", "LoadHuge/iterations:3",
+         "render --size 256 of 4096 x 4096 / its load (information)", 0},
+    });
+
+    // render --cell=1 against the open plus libpng's encoding of the same picture: what the
+    // render spends beyond the open, over one encoding.
+    const double load = reporter.secondsOf("LoadHuge/iterations:3");
+    const double encode = reporter.secondsOf("EncodeHugePng/iterations:3");
+    const double render = reporter.secondsOf("RenderHugeCell1/iterations:3");
+    if (load > 0 && encode > 0 && render > 0) {
+        const double ratio = (render - load) / encode;
+        std::printf("%-52s %8.2f %8.2f %s\n", "(render --cell=1 4096 - its load) / libpng encoding",
+                    ratio, 1.5, ratio <= 1.5 ? "ok" : "OVER");
+        met = met && ratio <= 1.5;
+    }
+    const double fileSize = double(std::filesystem::file_size(unknownCodesFile));
+    const size_t checkPeak = peakMemoryOf("--peak-of-check", unknownCodesFile);
+    const size_t openPeak = peakMemoryOf("--peak-of-open", unknownCodesFile);
+    const double ratio = double(checkPeak) / fileSize;
+    std::printf("%-52s %8.2f %8.2f %s\n", "peak memory, check --max-findings=0 4096 / file", ratio,
+                1.5, checkPeak > 0 && ratio <= 1.5 ? "ok" : "OVER");
+    std::printf("%-52s %8.2f %8s\n", "peak memory, open of the same file / file (information)",
+                double(openPeak) / fileSize, "-");
+    std::printf("(file: %.1f MB, check: %.1f MB, open: %.1f MB)\n", fileSize / 1e6,
+                double(checkPeak) / 1e6, double(openPeak) / 1e6);
+    met = met && checkPeak > 0 && ratio <= 1.5;
     return met ? 0 : 2;
 }

@@ -10,6 +10,26 @@
 #include <tinyxml.h>
 #include <utility>
 
+CheckingObserver::CheckingObserver(size_t kept, size_t heldInData)
+    : kept_(kept), heldInData_(heldInData) {}
+
+CheckingObserver::CheckingObserver(StreamPlan plan, FindingOutput& output)
+    : kept_(0), heldInData_(kKeepAllFindings) {
+    stream_.emplace(std::move(plan), output);
+}
+
+CheckingObserver::~CheckingObserver() = default;
+
+StreamPlan CheckingObserver::streamPlan(size_t limit) {
+    StreamPlan plan;
+    for (RankedFinding& kept : kept_.takeRanked())
+        if (kept.rank.sequence < dataStart_ || kept.rank.sequence >= dataEnd_)
+            plan.held.push_back(std::move(kept));
+    plan.dataTextPlaced = dataTextInStep_;
+    plan.limit = limit;
+    return plan;
+}
+
 void CheckingObserver::documentRead(const TiXmlDocument& document, const ParsedText& text) {
     document_ = &document;
     source_ = text.text;
@@ -39,6 +59,8 @@ void CheckingObserver::dataRead(const TiXmlElement* data) {
     judgeOthersNamed(*map_, "Data", data, *this);
     if (data != nullptr)
         judgeTextEnd(*data, *this);
+    parsingData_ = true;
+    dataStart_ = sequence_;
 }
 
 void CheckingObserver::rowRead(const RowReading& row) {
@@ -79,6 +101,8 @@ void CheckingObserver::unknownCode(const CellReading& cell) {
 }
 
 void CheckingObserver::gatewayRead(const GatewayReading& gateway) {
+    parsingData_ = false;
+    dataEnd_ = sequence_;
     gateway_ = textOf(gateway.element);
     judgeOthersNamed(*map_, "Gateways", gateway.element, *this);
     if (gateway.element == nullptr) {
@@ -158,18 +182,36 @@ void CheckingObserver::mapRead(const Map& map) {
                    ") hors de la carte : aucune case ne reçoit l'avatar";
         });
     addRemarks(map);
+    if (stream_) {
+        stream_->finish();
+        return;
+    }
     // As compilers list them: by place in the file, remarks last.
     kept_.sort();
-    place(TextOf::kData, data_);
+    dataTextInStep_ = place(TextOf::kData, data_);
     place(TextOf::kGateway, gateway_);
 }
 
 template <typename Message>
 void CheckingObserver::found(CheckRule rule, FilePlace place, TextOf text, size_t offset,
                              Message message, size_t row, size_t cell) {
-    counts.add(rule.severity);
     const Rank rank{rule.severity == MapFileFinding::kNote, place.line, place.column, offset,
                     sequence_++};
+    if (stream_) {
+        // The others were kept by the first reading.
+        if (parsingData_)
+            stream_->handOut(rank, [&] {
+                const FilePlace where = text == TextOf::kData ? placeInDataText(offset) : place;
+                return MapFileFinding{rule.severity, rule.name,  where.line, where.column,
+                                      long(row),     long(cell), message()};
+            });
+        return;
+    }
+    counts.add(rule.severity);
+    // Past the findings held, those of the Data text are only counted: a second reading
+    // hands them out.
+    if (parsingData_ && ++dataFindings_ > heldInData_)
+        return;
     if (!kept_.wants(rank))
         return;
     kept_.keep(
@@ -303,21 +345,34 @@ void CheckingObserver::addRemarks(const Map& map) {
 // Reads the element's text again to put the findings kept in it where their bytes are in
 // the file; when that cannot be done, they stay at the text's start. They keep their
 // order: the text's bytes come in the file's order.
-void CheckingObserver::place(TextOf which, const ReadText& text) {
+bool CheckingObserver::place(TextOf which, const ReadText& text) {
     std::vector<MapFileFinding*> findings;
     std::vector<size_t> offsets;
     kept_.inText(which, findings, offsets);
-    if (findings.empty())
-        return;
+    // The second reading of an overflowed Data text places its findings only if this does.
+    if (findings.empty() && !(which == TextOf::kData && overflowed()))
+        return false;
     if (text.text == nullptr)
-        return;
+        return false;
     // The kept findings are in the report's order, which within one text is the offsets'.
     if (!sourceOffsetsOfText(source_, sourceLength_, places_.offsetOf(text.start), *text.text,
                              offsets))
-        return;
+        return false;
     for (size_t i = 0; i < offsets.size(); ++i) {
         const FilePlace where = places_.placeOf(offsets[i]);
         findings[i]->line = where.line;
         findings[i]->column = where.column;
     }
+    return true;
+}
+
+// As `place` does, one finding at a time: they come in the text's order.
+FilePlace CheckingObserver::placeInDataText(size_t offset) {
+    if (!stream_->dataTextPlaced() || data_.text == nullptr)
+        return data_.start;
+    if (dataOffsets_ == nullptr)
+        dataOffsets_ = std::make_unique<TextSourceOffsets>(
+            source_, sourceLength_, places_.offsetOf(data_.start), *data_.text);
+    size_t at = 0;
+    return dataOffsets_->offsetOf(offset, at) ? places_.placeOf(at) : data_.start;
 }

@@ -5,26 +5,40 @@
 
 #include "CheckRules.h"
 #include "FilePlaces.h"
+#include "FindingStream.h"
 #include "KeptFindings.h"
 #include "MapFileReader.h"
 #include "MarkupJudgements.h"
 
 #include <cstddef>
 #include <cstdint>
+#include <memory>
+#include <optional>
 #include <string>
 #include <vector>
 
+class TextSourceOffsets;
 class TiXmlText;
 
 class CheckingObserver : public MapFileObserver, private FindingSink {
 public:
-    // Keeps the first `kept` findings in the report's order.
-    explicit CheckingObserver(size_t kept) : kept_(kept) {}
+    // Keeps the first `kept` findings in the report's order; of those that the parse of the
+    // Data text gives, `heldInData` at most: past them, the reading `overflowed`.
+    explicit CheckingObserver(size_t kept, size_t heldInData = kKeepAllFindings);
+    // A second reading of a file whose first one overflowed: hands `output` every finding in
+    // the report's order (see FindingStream), and counts none.
+    CheckingObserver(StreamPlan plan, FindingOutput& output);
+    ~CheckingObserver() override;
 
     FindingCounts counts;
 
     // Once the map is read: the findings kept, in the report's order.
     std::vector<MapFileFinding> keptFindings() { return kept_.take(); }
+    bool overflowed() const { return dataFindings_ > heldInData_; }
+    // Once an overflowed reading is done: what the second one needs.
+    StreamPlan streamPlan(size_t limit);
+    // A second reading stopped short: the held findings it has not handed out yet.
+    void finishStream() { stream_->finish(); }
 
     void documentRead(const TiXmlDocument& document, const ParsedText& text) override;
     void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override;
@@ -48,6 +62,15 @@ private:
 
     KeptFindings kept_;
     size_t sequence_ = 0;
+    // The parse of the Data text: whether the reader is in it, the sequences of the findings
+    // it gave, how many it gave and how many of them are held.
+    bool parsingData_ = false;
+    size_t dataStart_ = 0, dataEnd_ = 0;
+    size_t dataFindings_ = 0, heldInData_;
+    bool dataTextInStep_ = false;
+    // On a second reading.
+    std::optional<FindingStream> stream_;
+    std::unique_ptr<TextSourceOffsets> dataOffsets_;
     const TiXmlDocument* document_ = nullptr;
     const char* source_ = "";
     size_t sourceLength_ = 0;
@@ -92,6 +115,9 @@ private:
                             const char* which);
     void addRemarks(const Map& map);
     // Reads the element's text again to put the findings kept in it where their bytes are in
-    // the file; when that cannot be done, they stay at the text's start.
-    void place(TextOf which, const ReadText& text);
+    // the file; when that cannot be done, they stay at the text's start. True when it reads
+    // in step; only known for the Data text of a reading that overflowed, or with findings.
+    bool place(TextOf which, const ReadText& text);
+    // Where a finding of the Data text goes on a second reading.
+    FilePlace placeInDataText(size_t offset);
 };

@@ -48,3 +48,21 @@ struct MapFileReport {
 
 // Keep every finding.
 constexpr size_t kKeepAllFindings = SIZE_MAX;
+
+// What checking a file says besides its findings.
+struct MapFileSummary {
+    bool loaded = false;
+    FindingCounts counts; // of every finding, handed out or not
+};
+
+// Where a check hands a file's findings, one at a time, in the report's order: a file of
+// millions of findings is never held whole.
+class FindingOutput {
+public:
+    // Once, before the findings: whether the editor loads the file.
+    virtual void fileRead(bool loaded) = 0;
+    virtual void finding(const MapFileFinding& finding) = 0;
+
+protected:
+    ~FindingOutput() = default;
+};

@@ -3,12 +3,6 @@
 #include <algorithm>
 #include <utility>
 
-Rank KeptFindings::rankOf(const Order& order) const {
-    const MapFileFinding& finding = findings_[order.slot];
-    return {finding.severity == MapFileFinding::kNote, finding.line, finding.column, order.offset,
-            order.sequence};
-}
-
 bool KeptFindings::wants(const Rank& rank) const {
     if (orders_.size() < limit_)
         return true;
@@ -17,7 +11,7 @@ bool KeptFindings::wants(const Rank& rank) const {
 
 void KeptFindings::keep(const Rank& rank, TextOf text, MapFileFinding finding) {
     if (orders_.size() < limit_) {
-        orders_.push_back({rank.offset, rank.sequence, uint32_t(findings_.size()), text});
+        orders_.push_back({rank, uint32_t(findings_.size()), text});
         findings_.push_back(std::move(finding));
         if (orders_.size() == limit_)
             std::make_heap(orders_.begin(), orders_.end(), before());
@@ -26,7 +20,7 @@ void KeptFindings::keep(const Rank& rank, TextOf text, MapFileFinding finding) {
     std::pop_heap(orders_.begin(), orders_.end(), before());
     Order& last = orders_.back();
     findings_[last.slot] = std::move(finding);
-    last = {rank.offset, rank.sequence, last.slot, text};
+    last = {rank, last.slot, text};
     std::push_heap(orders_.begin(), orders_.end(), before());
 }
 
@@ -55,6 +49,16 @@ void KeptFindings::inText(TextOf text, std::vector<MapFileFinding*>& findings,
         if (order.text != text)
             continue;
         findings.push_back(&findings_[order.slot]);
-        offsets.push_back(order.offset);
+        offsets.push_back(order.rank.offset);
     }
+}
+
+std::vector<RankedFinding> KeptFindings::takeRanked() {
+    std::vector<RankedFinding> ranked;
+    ranked.reserve(orders_.size());
+    for (const Order& order : orders_)
+        ranked.push_back({order.rank, order.text, std::move(findings_[order.slot])});
+    orders_.clear();
+    findings_.clear();
+    return ranked;
 }

@@ -29,6 +29,13 @@ struct Rank {
     }
 };
 
+// A kept finding with what orders it in the report.
+struct RankedFinding {
+    Rank rank;
+    TextOf text;
+    MapFileFinding finding;
+};
+
 // The findings that come first in the report, `limit` at most, and what orders them besides
 // their severity and place: once that many are kept, a heap whose top is the last of them,
 // replaced by any finding that comes before it.
@@ -48,11 +55,13 @@ public:
     void inText(TextOf text, std::vector<MapFileFinding*>& findings, std::vector<size_t>& offsets);
 
     std::vector<MapFileFinding> take() { return std::move(findings_); }
+    // Once sorted, with their ranks: those that a later reading of the file merges with its
+    // own findings.
+    std::vector<RankedFinding> takeRanked();
 
 private:
     struct Order {
-        size_t offset;
-        size_t sequence;
+        Rank rank;     // as found: placing a text's findings later moves them, not their rank
         uint32_t slot; // in findings_: fewer findings than bytes in a file
         TextOf text;
     };
@@ -68,6 +77,6 @@ private:
     std::vector<Order> orders_;
     std::vector<MapFileFinding> findings_;
 
-    Rank rankOf(const Order& order) const;
+    const Rank& rankOf(const Order& order) const { return order.rank; }
     Before before() const { return {this}; }
 };

@@ -6,7 +6,6 @@
 #include "StandardStreams.h"
 #include "ToolInfo.h"
 
-#include <algorithm>
 #include <cerrno>
 #include <new>
 #include <unistd.h>
@@ -34,30 +33,65 @@ const char* readFailureRule(int error) {
     }
 }
 
-MapFileReport checkStandardInput(size_t kept) {
+MapFileSummary handOut(const MapFileReport& report, FindingOutput& output) {
+    output.fileRead(report.loaded);
+    for (const MapFileFinding& finding : report.findings)
+        output.finding(finding);
+    return {report.loaded, report.counts};
+}
+
+MapFileSummary checkStandardInput(size_t kept, FindingOutput& output) {
     std::string bytes;
     const int error = readAll(STDIN_FILENO, bytes, kMaxMapFileBytes);
     if (error != 0)
-        return unloadable(readFailureRule(error), "lecture de l'entrée standard impossible : " +
-                                                      streamFailureReason(error));
+        return handOut(
+            unloadable(readFailureRule(error),
+                       "lecture de l'entrée standard impossible : " + streamFailureReason(error)),
+            output);
     // Over the reader's cap, the bytes read so far are enough for it to refuse the input.
-    return checkMapBytes(std::move(bytes), "-", kept);
+    return checkMapBytes(std::move(bytes), "-", kept, output);
 }
 
-// A named file; a pipe named through /dev/stdin gets the hint to name it "-".
-MapFileReport checkNamed(const std::string& file, size_t kept) {
-    MapFileReport report = checkMapFile(file, kept);
-    if (!report.loaded && !report.findings.empty() &&
-        report.findings.front().rule == rules::kNotRegularFile.name)
-        report.findings.front().message += standardInputHint(file);
-    return report;
-}
+// Hands the printer the file's findings as the check finds them; notes whether it started. A
+// pipe named through /dev/stdin gets the hint to name it "-".
+class PrintedFindings : public FindingOutput {
+public:
+    PrintedFindings(ReportPrinter& printer, const std::string& file)
+        : printer(printer), file(file) {}
+    bool started = false;
 
-MapFileReport checkOne(const std::string& file, size_t kept) {
+    void fileRead(bool loaded) override {
+        started = true;
+        this->loaded = loaded;
+        printer.fileRead(loaded);
+    }
+    void finding(const MapFileFinding& finding) override {
+        if (loaded || finding.rule != rules::kNotRegularFile.name || file == "-")
+            return printer.finding(finding);
+        MapFileFinding hinted = finding;
+        hinted.message += standardInputHint(file);
+        printer.finding(hinted);
+    }
+
+private:
+    ReportPrinter& printer;
+    const std::string& file;
+    bool loaded = true;
+};
+
+MapFileSummary checkOne(const std::string& file, size_t kept, ReportPrinter& printer) {
+    printer.startFile(file);
+    PrintedFindings output(printer, file);
     try {
-        return file == "-" ? checkStandardInput(kept) : checkNamed(file, kept);
+        return file == "-" ? checkStandardInput(kept, output) : checkMapFile(file, kept, output);
     } catch (const std::bad_alloc&) {
-        return unloadable("memoire-insuffisante", "mémoire insuffisante pour vérifier ce fichier");
+        const MapFileReport report =
+            unloadable("memoire-insuffisante", "mémoire insuffisante pour vérifier ce fichier");
+        if (!output.started)
+            return handOut(report, output);
+        // Some findings are out: the failure is the last of them.
+        output.finding(report.findings.front());
+        return {false, report.counts};
     }
 }
 
@@ -86,14 +120,14 @@ int checkMaps(const CheckOptions& options, std::ostream& out, std::ostream& erro
     // The checker keeps only the findings that are printed, and counts the others.
     const size_t kept = options.maxFindings == 0 ? kKeepAllFindings : options.maxFindings;
     for (const std::string& file : options.files) {
-        const MapFileReport report = checkOne(file, kept);
-        printer->printFile({file, report, std::min(kept, report.findings.size())});
+        const MapFileSummary checked = checkOne(file, kept, *printer);
+        printer->endFile(checked.counts);
         // Out before the next file is read: what is found is never lost to a later failure.
         if (!out.flush())
             return reportWriteFailure(out, errors);
         ++totals.files;
-        totals.unloadable += !report.loaded;
-        totals.counts.add(report.counts);
+        totals.unloadable += !checked.loaded;
+        totals.counts.add(checked.counts);
     }
     const bool found = totals.counts.findings() > 0 || (options.strict && totals.counts.notes > 0);
     totals.status = totals.unloadable > 0 ? 2 : found ? 1 : 0;

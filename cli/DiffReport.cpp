@@ -20,29 +20,41 @@ std::string changeCount(const DiffTotals& totals) {
     return text;
 }
 
-// The lines of check, through its own printer, a few hundred changes at a time.
+// The lines of check, through its own printer, each change as it comes.
 class TextDiffPrinter : public DiffPrinter {
 public:
     TextDiffPrinter(std::ostream& out, bool englishSeverities, std::string name)
         : out_(out), lines_(makeTextPrinter(out, englishSeverities)), name_(std::move(name)) {}
 
     void changed(MapFileFinding change) override {
-        batch_.findings.push_back(std::move(change));
-        if (batch_.findings.size() == kBatch)
-            flush();
+        if (!started_) {
+            lines_->startFile(name_);
+            lines_->fileRead(true);
+            started_ = true;
+        }
+        lines_->finding(change);
+        shown_.add(change.severity);
     }
 
     void printRefused(const RefusedMap& refused) override {
-        lines_->printFile({refused.name, refused.report, refused.report.findings.size()});
+        lines_->startFile(refused.name);
+        lines_->fileRead(refused.report.loaded);
+        for (const MapFileFinding& finding : refused.report.findings)
+            lines_->finding(finding);
+        lines_->endFile(refused.report.counts);
     }
 
     void printEnd(const DiffTotals& totals) override {
-        flush();
-        if (totals.omitted > 0) {
+        if (totals.omitted > 0 && !started_) {
+            lines_->startFile(name_);
+            lines_->fileRead(true);
+            started_ = true;
+        }
+        if (started_) {
             // Only counted: check's printer says what is left out.
-            MapFileReport left;
-            left.counts.notes = totals.omitted;
-            lines_->printFile({name_, left, 0});
+            FindingCounts counts = shown_;
+            counts.notes += totals.omitted;
+            lines_->endFile(counts);
         }
         out_ << kToolName << ": "
              << (totals.status == 2 ? std::string("carte illisible, rien n'est comparé")
@@ -51,21 +63,11 @@ public:
     }
 
 private:
-    static constexpr size_t kBatch = 256;
     std::ostream& out_;
     std::unique_ptr<ReportPrinter> lines_;
     std::string name_;
-    MapFileReport batch_{true, {}, {}};
-
-    void flush() {
-        if (batch_.findings.empty())
-            return;
-        batch_.counts = {};
-        for (const MapFileFinding& finding : batch_.findings)
-            batch_.counts.add(finding.severity);
-        lines_->printFile({name_, batch_, batch_.findings.size()});
-        batch_.findings.clear();
-    }
+    bool started_ = false;
+    FindingCounts shown_;
 };
 
 using Json = nlohmann::ordered_json;

@@ -28,32 +28,35 @@ public:
             << ",\"files\":[";
     }
 
-    void printFile(const CheckedFile& file) override {
+    void printFileStart(const CheckedFile& file) override {
         const std::string name = Json(printableName(file.name)).dump();
         out << (firstFile ? "\n" : ",\n") << "{\"file\":" << name
-            << ",\"loaded\":" << Json(file.report.loaded) << ",\"findings\":[";
+            << ",\"loaded\":" << Json(file.loaded) << ",\"findings\":[";
         firstFile = false;
         // What every record of the file starts with, up to its line number.
-        const std::string head = "{\"file\":" + name + ",\"line\":";
-        for (size_t i = 0; i < file.shown; ++i) {
-            const MapFileFinding& finding = file.report.findings[i];
-            record.assign(i == 0 ? "\n" : ",\n");
-            record += head;
-            appendNumber(record, reportPosition(finding.line));
-            record += ",\"column\":";
-            appendNumber(record, reportPosition(finding.column));
-            record += ",\"row\":";
-            appendNumberOrNull(record, finding.row);
-            record += ",\"cell\":";
-            appendNumberOrNull(record, finding.cell);
-            record += severityAndRule(finding);
-            text.get_ref<std::string&>() = finding.message;
-            serializer.dump(text, false, false, 0);
-            record += '}';
-            out.write(record.data(), std::streamsize(record.size()));
-        }
+        head = "{\"file\":" + name + ",\"line\":";
+    }
+
+    void printFinding(const CheckedFile& file, const MapFileFinding& finding) override {
+        record.assign(file.shown.all() == 0 ? "\n" : ",\n");
+        record += head;
+        appendNumber(record, reportPosition(finding.line));
+        record += ",\"column\":";
+        appendNumber(record, reportPosition(finding.column));
+        record += ",\"row\":";
+        appendNumberOrNull(record, finding.row);
+        record += ",\"cell\":";
+        appendNumberOrNull(record, finding.cell);
+        record += severityAndRule(finding);
+        text.get_ref<std::string&>() = finding.message;
+        serializer.dump(text, false, false, 0);
+        record += '}';
+        out.write(record.data(), std::streamsize(record.size()));
+    }
+
+    void printFileEnd(const CheckedFile& file) override {
         out << "],\"omitted\":" << Json(file.omitted().all())
-            << ",\"counts\":" << countsObject(file.report.counts) << '}';
+            << ",\"counts\":" << countsObject(file.counts) << '}';
     }
 
     void printEnd(const CheckTotals& totals) override {
@@ -71,7 +74,7 @@ private:
     // into it (what Json::dump does, without a new serializer and string each time). Control
     // characters get JSON's own escapes; a byte that is not UTF-8 (the checker's messages
     // hold none: they quote the file's bytes as \xNN) would become U+FFFD.
-    std::string record;
+    std::string head, record;
     Json text = std::string();
     nlohmann::detail::serializer<Json> serializer{nlohmann::detail::output_adapter<char>(record),
                                                   ' ', nlohmann::detail::error_handler_t::replace};

@@ -85,23 +85,19 @@ bool loadMap(const std::string& file, Map& map, std::ostream& errors) {
     return false;
 }
 
-// The cell size for the request, or 0 when the picture cannot be made (`errors` says why).
+// The cell size for the request, 0 when the picture is smaller than the map's cells (its
+// larger side is then the size asked), or -1 when the picture cannot be made (`errors` says
+// why).
 int cellSizeFor(const RenderRequest& request, const Map& map, std::ostream& errors) {
     const long side = std::max(map.width, map.height) + 2L; // the frame's cells included
-    if (request.pictureSize > 0) {
-        const long fitting = std::min<long>(kTileSize, request.pictureSize / side);
-        if (fitting < 1)
-            errors << kToolName << ": --size " << request.pictureSize
-                   << " : trop petit pour cette carte de " << map.width << " x " << map.height
-                   << " cases (avec son cadre, " << side << " pixels au moins, un par case)\n";
-        return int(std::max(fitting, 0L));
-    }
+    if (request.pictureSize > 0)
+        return int(std::min<long>(kTileSize, request.pictureSize / side));
     if (side * request.cellSize > kMaxPictureSide) {
         errors << kToolName << ": image trop grande (" << (map.width + 2L) * request.cellSize
                << " x " << (map.height + 2L) * request.cellSize << " pixels, " << kMaxPictureSide
                << " au plus de côté) : --cell " << kMaxPictureSide / side
                << " au plus pour cette carte\n";
-        return 0;
+        return -1;
     }
     return request.cellSize;
 }
@@ -110,7 +106,7 @@ int cellSizeFor(const RenderRequest& request, const Map& map, std::ostream& erro
 int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& errors,
                  const ChangeMarks* marks) {
     const int cellSize = cellSizeFor(request, map, errors);
-    if (cellSize == 0)
+    if (cellSize < 0)
         return 1;
     // The editor's own rule when no folder is given.
     std::string folder = request.imageFolder.empty() ? findImageFolder().path : request.imageFolder;
@@ -134,7 +130,8 @@ int drawAndWrite(const RenderRequest& request, const Map& map, std::ostream& err
         return 1;
     }
 
-    MapPicture picture(*tiles, map, cellSize);
+    const MapPicture picture = cellSize > 0 ? MapPicture(*tiles, map, cellSize)
+                                            : MapPicture::shrunk(*tiles, map, request.pictureSize);
     PngEncoder png;
     bool encoded = png.start(uint32_t(picture.width()), uint32_t(picture.height()));
     std::vector<uint8_t> marked;

@@ -6,14 +6,12 @@
 #include <string>
 
 FindingCounts CheckedFile::omitted() const {
-    FindingCounts left = report.counts;
-    for (size_t i = 0; i < shown && i < report.findings.size(); ++i) {
-        size_t& count = report.findings[i].severity == MapFileFinding::kError     ? left.errors
-                        : report.findings[i].severity == MapFileFinding::kWarning ? left.warnings
-                                                                                  : left.notes;
-        count -= count > 0;
-    }
-    return left;
+    const auto left = [](size_t all, size_t printed) { return all > printed ? all - printed : 0; };
+    FindingCounts omitted;
+    omitted.errors = left(counts.errors, shown.errors);
+    omitted.warnings = left(counts.warnings, shown.warnings);
+    omitted.notes = left(counts.notes, shown.notes);
+    return omitted;
 }
 
 std::string omittedText(const CheckedFile& file) {

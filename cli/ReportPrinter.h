@@ -16,12 +16,13 @@ enum class ReportFormat {
     kSarif,
 };
 
-// One file's report as the printers receive it: its first `shown` findings are printed, the
-// others only counted (the report's counts hold them all).
+// One file's report as the printers receive it: its findings printed one by one, the others
+// only counted.
 struct CheckedFile {
-    const std::string& name; // as given on the command line, "-" for standard input
-    const MapFileReport& report;
-    size_t shown;
+    std::string name; // as given on the command line, "-" for standard input
+    bool loaded = false;
+    FindingCounts shown;  // of the findings printed so far
+    FindingCounts counts; // of every finding, once the file is done
 
     // The lines left out: findings (errors and warnings) and remarks.
     FindingCounts omitted() const;
@@ -35,13 +36,37 @@ struct CheckTotals {
     int status = 0;
 };
 
-class ReportPrinter {
+// Prints each file in turn as it is checked: its start, once the reader has said whether it
+// loads the file, then each finding as the check hands it out, then its counts. A file's
+// findings are never held.
+class ReportPrinter : public FindingOutput {
 public:
     virtual ~ReportPrinter() = default;
-    // Called for each file in turn, as soon as it is checked.
-    virtual void printFile(const CheckedFile& file) = 0;
+    void startFile(const std::string& name) { file_ = CheckedFile{name, false, {}, {}}; }
+    void fileRead(bool loaded) override {
+        file_.loaded = loaded;
+        printFileStart(file_);
+    }
+    void finding(const MapFileFinding& finding) override {
+        printFinding(file_, finding);
+        file_.shown.add(finding.severity);
+    }
+    // The counts of every finding of the file, printed or not.
+    void endFile(const FindingCounts& counts) {
+        file_.counts = counts;
+        printFileEnd(file_);
+    }
     // Called once after the last file.
     virtual void printEnd(const CheckTotals& totals) = 0;
+
+protected:
+    virtual void printFileStart(const CheckedFile& file) = 0;
+    // `file.shown` counts the findings printed before this one.
+    virtual void printFinding(const CheckedFile& file, const MapFileFinding& finding) = 0;
+    virtual void printFileEnd(const CheckedFile& file) = 0;
+
+private:
+    CheckedFile file_;
 };
 
 // A printer writing to `out`; the JSON and SARIF printers start their document at once.

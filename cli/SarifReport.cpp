@@ -23,10 +23,12 @@ public:
             << ",\"version\":\"2.1.0\",\"runs\":[{\"results\":[";
     }
 
-    void printFile(const CheckedFile& file) override {
-        const Json artifact{{"uri", uriReference(file.name)}};
-        for (size_t i = 0; i < file.shown; ++i) {
-            const MapFileFinding& finding = file.report.findings[i];
+    void printFileStart(const CheckedFile& file) override {
+        artifact = {{"uri", uriReference(file.name)}};
+    }
+
+    void printFinding(const CheckedFile&, const MapFileFinding& finding) override {
+        {
             Json result;
             if (!finding.rule.empty()) {
                 const std::string rule = printableMessage(finding.rule);
@@ -44,6 +46,9 @@ public:
             out << (firstResult ? "\n" : ",\n") << result;
             firstResult = false;
         }
+    }
+
+    void printFileEnd(const CheckedFile& file) override {
         const std::string omitted = omittedText(file);
         if (!omitted.empty())
             notifications.push_back(
@@ -78,6 +83,7 @@ public:
 private:
     std::ostream& out;
     bool firstResult = true;
+    Json artifact; // the file's
     Json rules = Json::array();
     std::map<std::string, size_t> ruleIndexes;
     Json notifications = Json::array();

@@ -11,28 +11,29 @@ public:
     TextPrinter(std::ostream& out, bool englishSeverities)
         : out(out), englishSeverities(englishSeverities) {}
 
-    void printFile(const CheckedFile& file) override {
-        const std::string name = printableName(file.name);
-        for (size_t i = 0; i < file.shown; ++i) {
-            const MapFileFinding& finding = file.report.findings[i];
-            line.clear();
-            line += name;
-            line += ':';
-            appendNumber(line, reportPosition(finding.line));
-            line += ':';
-            appendNumber(line, reportPosition(finding.column));
-            line += ": ";
-            line += severityWord(finding.severity);
-            line += ": ";
-            appendPrintableMessage(line, finding.message);
-            if (!finding.rule.empty()) {
-                line += " [";
-                appendPrintableMessage(line, finding.rule);
-                line += ']';
-            }
-            line += '\n';
-            out.write(line.data(), std::streamsize(line.size()));
+    void printFileStart(const CheckedFile& file) override { name = printableName(file.name); }
+
+    void printFinding(const CheckedFile&, const MapFileFinding& finding) override {
+        line.clear();
+        line += name;
+        line += ':';
+        appendNumber(line, reportPosition(finding.line));
+        line += ':';
+        appendNumber(line, reportPosition(finding.column));
+        line += ": ";
+        line += severityWord(finding.severity);
+        line += ": ";
+        appendPrintableMessage(line, finding.message);
+        if (!finding.rule.empty()) {
+            line += " [";
+            appendPrintableMessage(line, finding.rule);
+            line += ']';
         }
+        line += '\n';
+        out.write(line.data(), std::streamsize(line.size()));
+    }
+
+    void printFileEnd(const CheckedFile& file) override {
         const std::string omitted = omittedText(file);
         if (!omitted.empty())
             out << name << ": " << omitted << '\n';
@@ -47,6 +48,7 @@ public:
 private:
     std::ostream& out;
     bool englishSeverities;
+    std::string name; // the file's, printable
     std::string line; // reused: a report may hold a million lines
 
     const char* severityWord(MapFileFinding::Severity severity) const {

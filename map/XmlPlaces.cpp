@@ -180,3 +180,99 @@ bool sourceOffsetsOfText(const char* source, size_t length, size_t start, const 
     positions.swap(follower.offsets());
     return true;
 }
+
+TextSourceOffsets::TextSourceOffsets(const char* source, size_t length, size_t start,
+                                     const TiXmlText& node)
+    : source_(source), length_(length), value_(node.ValueStr()), cdata_(node.CDATA()),
+      condense_(TiXmlBase::IsWhiteSpaceCondensed()), at_(start) {
+    static const char kCdataStart[] = "<![CDATA[";
+    const size_t cdataStartLength = sizeof kCdataStart - 1;
+    if (start > length) {
+        failed_ = true;
+    } else if (cdata_) {
+        failed_ = length - start < cdataStartLength ||
+                  std::memcmp(source + start, kCdataStart, cdataStartLength) != 0;
+        at_ = start + cdataStartLength;
+    } else if (condense_) {
+        while (source[at_] != '\0' && isWhiteSpace(source[at_]))
+            ++at_;
+    }
+}
+
+// One step of readParsedText or readCdata above.
+bool TextSourceOffsets::next(char& value, size_t& offset) {
+    if (cdata_) {
+        if (at_ < length_ && std::strncmp(source_ + at_, "]]>", 3) != 0) {
+            value = source_[at_];
+            offset = at_++;
+            return true;
+        }
+        ended_ = true;
+        end_ = at_;
+        return false;
+    }
+    const char* p = source_ + at_;
+    while (*p != '\0' && *p != '<') {
+        if (condense_ && isWhiteSpace(*p)) {
+            if (!pendingBlank_)
+                blankStart_ = size_t(p - source_);
+            pendingBlank_ = true;
+            ++p;
+            continue;
+        }
+        if (pendingBlank_) {
+            pendingBlank_ = false;
+            at_ = size_t(p - source_);
+            value = ' ';
+            offset = blankStart_;
+            return true;
+        }
+        const char* from = p;
+        int length = 1;
+        value = *p;
+        if (*p == '&') {
+            p = readEntity(p, value, length);
+            if (p == nullptr) {
+                failed_ = true;
+                return false;
+            }
+        } else {
+            ++p;
+        }
+        if (length == 1) {
+            at_ = size_t(p - source_);
+            offset = size_t(from - source_);
+            return true;
+        }
+    }
+    at_ = size_t(p - source_);
+    ended_ = true;
+    end_ = at_;
+    return false;
+}
+
+bool TextSourceOffsets::offsetOf(size_t position, size_t& offset) {
+    if (failed_ || position + 1 < produced_ || position > value_.size())
+        return false;
+    if (position + 1 == produced_) {
+        offset = lastOffset_;
+        return true;
+    }
+    while (produced_ <= position) {
+        char value;
+        size_t from;
+        if (ended_ || !next(value, from)) {
+            // Only the end of the value may be asked past its last character.
+            if (failed_ || produced_ != value_.size() || position != produced_)
+                return !(failed_ = true);
+            offset = end_;
+            return true;
+        }
+        if (produced_ >= value_.size() || value_[produced_] != value)
+            return !(failed_ = true);
+        lastOffset_ = from;
+        ++produced_;
+    }
+    offset = lastOffset_;
+    return true;
+}

@@ -2,6 +2,7 @@
 // finding placed in the file as compilers place theirs.
 #include "MapFileCheck.h"
 #include "MapFileTexts.h"
+#include "SaveNames.h"
 #include "TempFolder.h"
 #include "TextHelpers.h"
 
@@ -271,7 +272,14 @@ TEST(MapFileCheck, CellsArePlacedWhereTheirCodeIsWritten) {
 // However few findings are kept, they are the first ones of the whole list, in its order:
 // by place in the file, remarks last, whatever order the reader finds them in. The counts
 // hold them all.
-TEST(MapFileCheck, KeepsTheFirstFindingsAndCountsTheRest) {
+namespace {
+
+// Files whose findings the reader finds in another order than the report's.
+struct FindingsFile {
+    const char* label;
+    std::string content;
+};
+std::vector<FindingsFile> filesOfManyFindings() {
     std::string codes;
     for (int row = 0; row < 20; ++row) {
         codes += "\n\"";
@@ -280,16 +288,22 @@ TEST(MapFileCheck, KeepsTheFirstFindingsAndCountsTheRest) {
         codes += row % 5 == 4 ? ",M1\"" : "\"";
     }
     // clang-format off
-    const struct {
-        const char* label;
-        std::string content;
-    } files[] = {
+    return {
         // The gateway's findings come before the cells' in the file, but are found after them.
         {"gateway first", mapFile("Width=\"4\" Height=\"3\" ReadOnly=\"7\"", "<Gateways>\"9,-70000\"</Gateways><Data>\"Exit,Nope,.,.,.\"\n\"Bad,.\"<!-- x -->\"Rien\"</Data><Data/><Infos><Goals><Goal Gather=\"70000\"/></Goals></Infos><Infos/>") + "<Autre/> fin"},
         {"ties at the end of a text", mapFile(kSize, "<Data>\"Nope,Diam\"<![CDATA[\"Exit\"]]></Data>" + kGateway + kGoal)},
         {"many cells", mapFile("Name=\"n\" Width=\"20\" Height=\"22\" ReadOnly=\"1\"", "<Data>" + codes + "</Data><Gateways>\"30,1\"</Gateways>" + kGoal)},
+        // Blanks that TinyXML condenses and references move the cells away from their offsets.
+        {"the gateway's cell among codes, blanks and references", mapFile("Name=\"n\" Width=\"3\" Height=\"3\" ReadOnly=\"1\"", "<Infos/><Data>\n  \"  Nope ,  Diam,&#x45;xit\"\n\"X,   Y\t\t ,&amp;Z\"\n\"Stone\"</Data><Gateways>\"1,1\"</Gateways>")},
+        {"a Data text in CDATA, no gateway", mapFile(kSize, "<Data><![CDATA[\"Nope,  Nope\"\n\"A,B,C,D\"\n\"E\"]]></Data>")},
     };
     // clang-format on
+}
+
+} // namespace
+
+TEST(MapFileCheck, KeepsTheFirstFindingsAndCountsTheRest) {
+    const std::vector<FindingsFile> files = filesOfManyFindings();
     for (const auto& file : files) {
         SCOPED_TRACE(file.label);
         const MapFileReport all = checkMapBytes(file.content, "m.xml");
@@ -310,6 +324,69 @@ TEST(MapFileCheck, KeepsTheFirstFindingsAndCountsTheRest) {
                 << kept << " kept";
             EXPECT_EQ(some.counts.all(), all.counts.all()) << kept << " kept";
             EXPECT_EQ(some.counts.notes, all.counts.notes) << kept << " kept";
+        }
+    }
+}
+
+namespace {
+
+class CollectedFindings : public FindingOutput {
+public:
+    MapFileReport report;
+    int fileReads = 0;
+    void fileRead(bool loaded) override {
+        report.loaded = loaded;
+        ++fileReads;
+    }
+    void finding(const MapFileFinding& finding) override {
+        EXPECT_EQ(fileReads, 1) << "a finding before the file is said loaded";
+        report.findings.push_back(finding);
+    }
+};
+
+} // namespace
+
+// A file whose Data text gives more findings than a check holds is read a second time, its
+// findings handed out as they are met: they are the same, in the same order and places, as
+// those kept whole, however few are held and however many are asked for; an interrupted save
+// still comes first.
+TEST(MapFileCheck, FindingsHandedOutOnASecondReadingAreTheKeptOnes) {
+    const TempFolder folder;
+    for (const FindingsFile& file : filesOfManyFindings()) {
+        for (const bool besideABackup : {false, true}) {
+            SCOPED_TRACE(std::string(file.label) + (besideABackup ? ", beside a backup" : ""));
+            const std::string path = folder.write("m.xml", file.content);
+            const std::string backup = folder.file(saveFileName("m.xml", SaveFileKind::kBackup));
+            if (besideABackup)
+                folder.write(saveFileName("m.xml", SaveFileKind::kBackup), file.content);
+            else
+                std::remove(backup.c_str());
+            const MapFileReport all = checkMapFile(path);
+            const std::vector<std::string> everyFinding = described(all);
+            ASSERT_GE(everyFinding.size(), 4u);
+            for (const size_t held : {0u, 1u, 3u}) {
+                std::vector<size_t> keptCounts = {kKeepAllFindings};
+                for (size_t kept = held + 1; kept <= everyFinding.size() + 1; ++kept)
+                    keptCounts.push_back(kept);
+                for (const size_t kept : keptCounts) {
+                    CollectedFindings fromFile, fromBytes;
+                    const MapFileSummary summary = checkMapFile(path, kept, fromFile, held);
+                    const size_t shown = std::min(kept, everyFinding.size());
+                    const std::vector<std::string> expected(everyFinding.begin(),
+                                                            everyFinding.begin() + shown);
+                    EXPECT_EQ(described(fromFile.report), expected) << held << " held, " << kept;
+                    EXPECT_TRUE(summary.loaded);
+                    EXPECT_EQ(fromFile.fileReads, 1);
+                    EXPECT_EQ(summary.counts.all(), all.counts.all());
+                    EXPECT_EQ(summary.counts.errors, all.counts.errors);
+                    if (besideABackup)
+                        continue;
+                    const MapFileSummary fromText =
+                        checkMapBytes(file.content, "m.xml", kept, fromBytes, held);
+                    EXPECT_EQ(described(fromBytes.report), expected) << held << " held, " << kept;
+                    EXPECT_EQ(fromText.counts.all(), all.counts.all());
+                }
+            }
         }
     }
 }

@@ -677,7 +677,11 @@ TEST(CheckReport, ReportsStayValidWhateverTheMessagesHold) {
         std::ostringstream out;
         {
             const std::unique_ptr<ReportPrinter> printer = makeReportPrinter(format, out);
-            printer->printFile({name, report, 2});
+            printer->startFile(name);
+            printer->fileRead(report.loaded);
+            for (const MapFileFinding& finding : report.findings)
+                printer->finding(finding);
+            printer->endFile(report.counts);
             printer->printEnd({1, 0, counts, 1});
         }
         const std::string text = out.str();

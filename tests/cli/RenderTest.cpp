@@ -244,7 +244,7 @@ TEST(Render, RefusesToWriteAPictureToATerminal) {
 }
 
 // --size N fits the picture's larger side, frame included, into N pixels with the largest
-// cell that fits, 48 at most; a size below one pixel a cell is refused with what it needs.
+// cell that fits, 48 at most; below one pixel a cell, the larger side is N pixels.
 TEST(Render, SizeFitsTheLargerSide) {
     MapFolder f;
     Map wide;
@@ -252,7 +252,7 @@ TEST(Render, SizeFitsTheLargerSide) {
     ASSERT_TRUE(wide.save(f.folder.file("large.xml")));
     struct Case {
         std::string arguments;
-        int width, height; // 0: refused
+        int width, height;
     } cases[] = {
         {"carte.xml --size 100", 11 * 9, 9 * 9}, // 11 x 9 cells: 9 pixels a cell
         {"carte.xml --size=109", 11 * 9, 9 * 9}, // 110 would be 10
@@ -260,20 +260,12 @@ TEST(Render, SizeFitsTheLargerSide) {
         {"carte.xml --size 11", 11, 9},             // one pixel a cell
         {"carte.xml --size 5000", 11 * 48, 9 * 48}, // never above the tiles' own size
         {"large.xml --size 1000", 302 * 3, 4 * 3},
-        {"carte.xml --size 10", 0, 0},
+        {"carte.xml --size 10", 10, 9}, // 11 x 9 cells, 9 * 10 / 11 rounded up
+        {"large.xml --size 256", 256, 4},
     };
     for (const Case& c : cases) {
         fs::remove(f.folder.file("p.png"));
         const ToolRun run = runTool("render " + c.arguments + " p.png" + imagesOption(), f.folder);
-        if (c.width == 0) {
-            EXPECT_EQ(run.status, 1) << c.arguments;
-            EXPECT_NE(run.errors.find("--size 10 : trop petit pour cette carte de 9 x 7 cases "
-                                      "(avec son cadre, 11 pixels au moins, un par case)"),
-                      std::string::npos)
-                << run.errors;
-            EXPECT_FALSE(fs::exists(f.folder.file("p.png")));
-            continue;
-        }
         ASSERT_EQ(run.status, 0) << c.arguments << "\n" << run.errors;
         UniqueSurface picture(IMG_Load(f.folder.file("p.png").c_str()));
         ASSERT_NE(picture, nullptr) << c.arguments;
