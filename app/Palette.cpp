@@ -2,7 +2,7 @@
 // highlights it and selects its brush.
 #include "CellCodes.h"
 #include "PaletteEntry.h"
-#include "TileImages.h"
+#include "SurfaceBitmap.h"
 #include "mainFrame.h"
 
 #include <wx/settings.h>
@@ -35,8 +35,10 @@ const PaletteRow kPaletteRows[kPaletteSize] = {
 
 void mainFrame::buildPalette(wxWindow* parent, wxSizer* grid) {
     for (int i = 0; i < kPaletteSize; ++i) {
+        // The map view's own decoded image: each tile file is read once. One that could not
+        // be loaded is already among the missing images, and its entry stays empty.
         palette[i] = new PaletteEntry(
-            parent, i, loadImage(tileFileName(kPaletteRows[i].image), wxBITMAP_TYPE_PNG));
+            parent, i, bitmapOfSurface(mapEditor.tileSet.images[kPaletteRows[i].image]));
         palette[i]->Bind(wxEVT_LEFT_UP, &mainFrame::onPaletteClick, this);
         grid->Add(palette[i], 0, 0, 0);
     }

@@ -56,33 +56,66 @@ bool CellPainter::prepareBlocks(const SDL_Surface* target) {
     return true;
 }
 
+namespace {
+
+constexpr size_t kViewBlockRow = kTileSize * 4; // bytes of a block's row at 32 bits a pixel
+
+} // namespace
+
 int32_t drawnCellValue(const Map& map, int32_t column, int32_t row) {
     const bool frame = column == -1 || row == -1 || column == map.width || row == map.height;
     return frame ? kFrameCell : map.cells[column][row];
 }
 
 void CellPainter::drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y) {
-    if (!blocks.usable) {
-        if (value < 1 || value >= kCellValueCount || tiles.images[value] == nullptr)
-            return;
-        SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
-        SDL_UpperBlit(tiles.images[value], nullptr, target, &at);
+    if (value < 1 || value >= kCellValueCount || tiles.images[value] == nullptr)
         return;
+    SDL_Rect at = {static_cast<Sint16>(x), static_cast<Sint16>(y), 0, 0};
+    SDL_UpperBlit(tiles.images[value], nullptr, target, &at);
+}
+
+// Row by row of the target rather than cell by cell: each pixel row is written in one pass
+// from left to right, which memory takes several times faster than a block at a time (48 rows
+// a whole target's pitch apart) at large sizes.
+void CellPainter::copyBlocks(const Map& map, ViewOffset offset, SDL_Surface* target,
+                             const CellRange& range, PixelArea area) {
+    const size_t bytes = target->format->BytesPerPixel;
+    const size_t sourcePitch = kTileSize * bytes;
+    columnSpans.clear();
+    for (int32_t c = range.firstColumn; c < range.endColumn; ++c) {
+        // Drawn cells lie within a cell of the target, so their positions are small.
+        const int32_t x = static_cast<int32_t>(pixelOfCell(c, offset.x));
+        const int32_t left = std::max(x, area.left), right = std::min(x + kTileSize, area.right);
+        if (left < right)
+            columnSpans.push_back({c, left * bytes, (left - x) * bytes, (right - left) * bytes});
     }
-    if (value < 0 || value >= kCellValueCount)
-        value = kEmptyCell;
-    // Copy the part of the prepared block that falls inside the target.
-    const int32_t left = std::max(x, 0), right = std::min(x + kTileSize, target->w);
-    const int32_t top = std::max(y, 0), bottom = std::min(y + kTileSize, target->h);
-    if (left >= right || top >= bottom)
-        return;
-    const int bytes = target->format->BytesPerPixel;
-    const uint8_t* source = blocks.pixels[value].data();
-    const size_t sourcePitch = static_cast<size_t>(kTileSize) * bytes;
-    const size_t length = static_cast<size_t>(right - left) * bytes;
-    for (int32_t row = top; row < bottom; ++row) {
-        std::memcpy(static_cast<uint8_t*>(target->pixels) + row * target->pitch + left * bytes,
-                    source + (row - y) * sourcePitch + (left - x) * bytes, length);
+    rowBlocks.resize(columnSpans.size());
+    uint8_t* const pixels = static_cast<uint8_t*>(target->pixels);
+    for (int32_t r = range.firstRow; r < range.endRow; ++r) {
+        const int32_t y = static_cast<int32_t>(pixelOfCell(r, offset.y));
+        const int32_t top = std::max(y, area.top), bottom = std::min(y + kTileSize, area.bottom);
+        if (top >= bottom)
+            continue;
+        for (size_t i = 0; i < columnSpans.size(); ++i) {
+            int32_t value = drawnCellValue(map, columnSpans[i].column, r);
+            if (value < 0 || value >= kCellValueCount)
+                value = kEmptyCell;
+            rowBlocks[i] = blocks.pixels[value].data() + columnSpans[i].sourceByte;
+        }
+        for (int32_t row = top; row < bottom; ++row) {
+            uint8_t* const line = pixels + static_cast<size_t>(row) * target->pitch;
+            const size_t sourceRow = (row - y) * sourcePitch;
+            for (size_t i = 0; i < columnSpans.size(); ++i) {
+                uint8_t* const to = line + columnSpans[i].targetByte;
+                const uint8_t* const from = rowBlocks[i] + sourceRow;
+                // A whole row of a block in the panel's format: a copy of known length, which
+                // the compiler makes a few moves instead of a call.
+                if (columnSpans[i].length == kViewBlockRow)
+                    std::memcpy(to, from, kViewBlockRow);
+                else
+                    std::memcpy(to, from, columnSpans[i].length);
+            }
+        }
     }
 }
 
@@ -94,21 +127,36 @@ CellRange cellsToDraw(const Map& map, ViewOffset offset, int32_t width, int32_t 
 }
 
 namespace {
-// Fills the part of the rectangle [left, right) x [top, bottom) that lies inside the target.
-void fillBlack(SDL_Surface* target, int64_t left, int64_t top, int64_t right, int64_t bottom) {
-    left = std::max<int64_t>(left, 0);
-    top = std::max<int64_t>(top, 0);
-    right = std::min<int64_t>(right, target->w);
-    bottom = std::min<int64_t>(bottom, target->h);
+// Fills the part of the rectangle [left, right) x [top, bottom) that lies inside `area`.
+void fillBlack(SDL_Surface* target, PixelArea area, int64_t left, int64_t top, int64_t right,
+               int64_t bottom) {
+    left = std::max<int64_t>(left, area.left);
+    top = std::max<int64_t>(top, area.top);
+    right = std::min<int64_t>(right, area.right);
+    bottom = std::min<int64_t>(bottom, area.bottom);
     if (left >= right || top >= bottom)
         return;
-    SDL_Rect area = {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
-    SDL_FillRect(target, &area, SDL_MapRGB(target->format, 0, 0, 0));
+    SDL_Rect rect = {Sint16(left), Sint16(top), Uint16(right - left), Uint16(bottom - top)};
+    SDL_FillRect(target, &rect, SDL_MapRGB(target->format, 0, 0, 0));
+}
+
+// Black in `area` around the cells of `range`, which their blocks cover.
+void fillAroundCells(SDL_Surface* target, PixelArea area, ViewOffset offset,
+                     const CellRange& range) {
+    const int64_t left = pixelOfCell(range.firstColumn, offset.x);
+    const int64_t right = pixelOfCell(range.endColumn, offset.x);
+    const int64_t top = pixelOfCell(range.firstRow, offset.y);
+    const int64_t bottom = pixelOfCell(range.endRow, offset.y);
+    fillBlack(target, area, INT64_MIN, INT64_MIN, left, INT64_MAX);
+    fillBlack(target, area, right, INT64_MIN, INT64_MAX, INT64_MAX);
+    fillBlack(target, area, left, INT64_MIN, right, top);
+    fillBlack(target, area, left, bottom, right, INT64_MAX);
 }
 } // namespace
 
 void CellPainter::paint(const Map* map, ViewOffset offset, SDL_Surface* target, int32_t width,
                         int32_t height) {
+    const PixelArea whole = {0, 0, target->w, target->h};
     const CellRange range =
         map != nullptr ? cellsToDraw(*map, offset, width, height) : CellRange{0, 0, 0, 0};
     if (map == nullptr || !prepareBlocks(target) || range.firstColumn >= range.endColumn ||
@@ -116,17 +164,16 @@ void CellPainter::paint(const Map* map, ViewOffset offset, SDL_Surface* target, 
         SDL_FillRect(target, nullptr, SDL_MapRGB(target->format, 0, 0, 0));
     } else {
         // The cells drawn cover a rectangle with blocks; only the rest needs clearing.
-        const int64_t left = pixelOfCell(range.firstColumn, offset.x);
-        const int64_t right = pixelOfCell(range.endColumn, offset.x);
-        const int64_t top = pixelOfCell(range.firstRow, offset.y);
-        const int64_t bottom = pixelOfCell(range.endRow, offset.y);
-        fillBlack(target, INT64_MIN, INT64_MIN, left, INT64_MAX);
-        fillBlack(target, right, INT64_MIN, INT64_MAX, INT64_MAX);
-        fillBlack(target, left, INT64_MIN, right, top);
-        fillBlack(target, left, bottom, right, INT64_MAX);
+        fillAroundCells(target, whole, offset, range);
     }
     if (map == nullptr)
         return;
+    if (blocks.usable) {
+        copyBlocks(*map, offset, target, range, whole);
+        return;
+    }
+    // Images of other sizes overlap their neighbours: blitted in the order that decides which
+    // one shows.
     for (int32_t c = range.firstColumn; c < range.endColumn; ++c) {
         for (int32_t r = range.firstRow; r < range.endRow; ++r) {
             // Drawn cells lie within a cell of the target, so their positions are small.
@@ -135,4 +182,26 @@ void CellPainter::paint(const Map* map, ViewOffset offset, SDL_Surface* target, 
                      static_cast<int32_t>(pixelOfCell(r, offset.y)));
         }
     }
+}
+
+bool CellPainter::paintArea(const Map& map, ViewOffset offset, SDL_Surface* target,
+                            PixelArea area) {
+    if (!prepareBlocks(target))
+        return false;
+    area = {std::max(area.left, 0), std::max(area.top, 0), std::min(area.right, target->w),
+            std::min(area.bottom, target->h)};
+    if (area.left >= area.right || area.top >= area.bottom)
+        return true;
+    // The cells under the area, kept to the map and its frame; black beyond them.
+    const CellRange range = {std::max(cellAtPixel(offset.x, area.left), -1),
+                             std::min(cellAtPixel(offset.x, area.right - 1) + 1, map.width + 1),
+                             std::max(cellAtPixel(offset.y, area.top), -1),
+                             std::min(cellAtPixel(offset.y, area.bottom - 1) + 1, map.height + 1)};
+    if (range.firstColumn >= range.endColumn || range.firstRow >= range.endRow) {
+        fillBlack(target, area, INT64_MIN, INT64_MIN, INT64_MAX, INT64_MAX);
+        return true;
+    }
+    fillAroundCells(target, area, offset, range);
+    copyBlocks(map, offset, target, range, area);
+    return true;
 }

@@ -28,6 +28,11 @@ struct CellRange {
 };
 CellRange cellsToDraw(const Map& map, ViewOffset offset, int32_t width, int32_t height);
 
+// Pixels [left, right) x [top, bottom) of a target.
+struct PixelArea {
+    int32_t left, top, right, bottom;
+};
+
 class CellPainter {
 public:
     // Paints with `tiles`, which must outlive the painter.
@@ -37,6 +42,11 @@ public:
     // requires it), `width` x `height` pixels, black elsewhere; all black without a map.
     void paint(const Map* map, ViewOffset offset, SDL_Surface* target, int32_t width,
                int32_t height);
+    // Draws into `area` of `target` alone what a view at `offset` shows there: pixel (x, y)
+    // shows map pixel `offset` + (x, y), as painted by `paint`. False, with nothing drawn,
+    // where the tiles cannot be drawn a part at a time (images of another size than a cell
+    // overlap their neighbours, and which one shows depends on the whole frame).
+    bool paintArea(const Map& map, ViewOffset offset, SDL_Surface* target, PixelArea area);
 
 private:
     const TileSet& tiles;
@@ -50,6 +60,19 @@ private:
         std::array<std::vector<uint8_t>, kCellValueCount> pixels;
     } blocks;
 
+    // Where each column's blocks land across the target, clipped to it (side by side, from
+    // left to right); and each column's block for the row being copied. Kept between frames:
+    // no allocation once they have grown.
+    struct ColumnSpan {
+        int32_t column;
+        size_t targetByte, sourceByte, length;
+    };
+    std::vector<ColumnSpan> columnSpans;
+    std::vector<const uint8_t*> rowBlocks;
+
     bool prepareBlocks(const SDL_Surface* target);
     void drawTile(SDL_Surface* target, int32_t value, int32_t x, int32_t y);
+    // Copies the blocks of the cells in `range` into the part of the target in `area`.
+    void copyBlocks(const Map& map, ViewOffset offset, SDL_Surface* target, const CellRange& range,
+                    PixelArea area);
 };

@@ -50,7 +50,20 @@ public:
     // map's size, the target), and tells whether it did. Nothing is allocated once the
     // visible area stops growing.
     bool renderIfChanged(SDL_Surface* target, int32_t width, int32_t height);
-    // The target given to renderIfChanged no longer holds its last frame (it was replaced).
+    // The same for a target that the view wraps around: map pixel (x, y) lies at pixel
+    // (x mod W, y mod H) of the W x H target, so that the pixels that stay in view while it
+    // pans stay where they are and only those coming into view are drawn. The pixels of the
+    // view are exactly those that render draws; wrappedOrigin says where its top-left one is.
+    // The target must be at least as large as the view.
+    bool renderWrapped(SDL_Surface* target, int32_t width, int32_t height);
+    // Where the top-left pixel of the view lies in the target of the last frame that
+    // renderWrapped drew: (0, 0) when it had to draw a frame as render does.
+    struct TargetPoint {
+        int32_t x = 0, y = 0;
+    };
+    TargetPoint wrappedOrigin() const { return origin; }
+    // The target given to renderIfChanged or renderWrapped no longer holds its last frame (it
+    // was replaced).
     void forgetRenderedFrame();
 
     void setBrush(int32_t value);
@@ -69,9 +82,22 @@ private:
         int32_t offsetX = 0, offsetY = 0;
         const Map* map = nullptr;
         uint16_t mapWidth = 0, mapHeight = 0;
-        std::vector<int32_t> visibleCells; // column by column
+        bool wrapped = false; // asked for by renderWrapped
+        // The map's own cells among those drawn, column by column, and where they lie.
+        std::vector<int32_t> visibleCells;
+        int32_t firstColumn = 0, endColumn = 0, firstRow = 0, endRow = 0;
         bool operator==(const FrameInputs& other) const;
     };
     FrameInputs renderedFrame, nextFrame;
     bool frameRendered = false;
+    bool frameWrapped = false; // the last frame lies in its target as renderWrapped says
+    TargetPoint origin;
+
+    void gatherInputs(SDL_Surface* target, int32_t width, int32_t height, bool wrapped);
+    // Whether the last frame's pixels that stay in view are still right for the next one.
+    bool canScroll() const;
+    // Draws the map pixels [left, right) x [top, bottom) into a wrapped target.
+    bool paintWrapped(SDL_Surface* target, int64_t left, int64_t top, int64_t right,
+                      int64_t bottom);
+    bool renderWrappedFrame(SDL_Surface* target);
 };

@@ -111,7 +111,7 @@ void SDLPanel::redraw() {
     // its pixels are written (the X server may still be reading the last frame) and after.
     if (shownPixels != nullptr)
         cairo_surface_flush(shownPixels);
-    if (!editor->renderIfChanged(surface, size.x, size.y))
+    if (!editor->renderWrapped(surface, size.x, size.y))
         return;
     if (shownPixels != nullptr)
         cairo_surface_mark_dirty(shownPixels);
@@ -140,9 +140,14 @@ void SDLPanel::handlePaint(wxPaintEvent&) {
         return;
     cairo_t* cairo = static_cast<cairo_t*>(graphics->GetNativeContext());
     const wxSize area = GetClientSize();
+    // The view wraps around the surface (MapEditor::renderWrapped): its right and bottom parts
+    // come from the surface's left and top, which a repeating source gives in one fill. Four
+    // fills of the pieces would make the X server finish each one before the next.
+    const MapEditor::TargetPoint origin = editor->wrappedOrigin();
     cairo_save(cairo);
     cairo_set_operator(cairo, CAIRO_OPERATOR_SOURCE);
-    cairo_set_source_surface(cairo, shownPixels, 0, 0);
+    cairo_set_source_surface(cairo, shownPixels, -origin.x, -origin.y);
+    cairo_pattern_set_extend(cairo_get_source(cairo), CAIRO_EXTEND_REPEAT);
     // On a scaled screen each pixel becomes a block of pixels: the tiles stay crisp pixel art
     // instead of being blurred by cairo's default filter.
     cairo_pattern_set_filter(cairo_get_source(cairo), CAIRO_FILTER_NEAREST);

@@ -11,7 +11,7 @@ class MapEditor;
 
 class SDLPanel : public wxPanel {
 public:
-    SDL_Surface* surface = nullptr; // owned
+    SDL_Surface* surface = nullptr; // owned; the view wraps around it (MapEditor::renderWrapped)
     int16_t mousePos[2] = {0, 0};   // x then y of the last mouse event
     bool leftDown = false;
     bool rightDown = false;

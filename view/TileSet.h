@@ -29,4 +29,8 @@ public:
     // How a cell holding `value` looks, drawn into `cell`, a kTileSize square in any format:
     // its tile on black; black alone for the empty cell and values without an image.
     void drawValueOnBlack(int32_t value, SDL_Surface* cell) const;
+
+private:
+    // The image of `value`, from its file `name` unless an earlier value's comes from there.
+    SDL_Surface* decodedOnce(int32_t value, const std::string& name);
 };

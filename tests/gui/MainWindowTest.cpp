@@ -230,3 +230,53 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
     EXPECT_EQ(mismatched, 0) << "of " << compared;
     EXPECT_EQ(bandShown, highlight);
 }
+
+// Panning draws only what comes into view, and the panel puts the view together from a
+// surface that it wraps around: the screen must still show, pixel for pixel, the map as a
+// full render draws it at the offset reached.
+TEST_F(MainWindow, AfterADragTheScreenShowsTheMapAsAFullRenderDraws) {
+    attachMap(30, 20);
+    for (int c = 0; c < 30; ++c)
+        for (int r = 0; r < 20; ++r)
+            frame().map.cells[c][r] = (c * 7 + r * 3) % 5 == 0 ? kStoneCell : (c + r) % 4 + 3;
+    Mouse mouse;
+    mouse.moveTo(panelPoint(300, 250));
+    mouse.press(wxMOUSE_BTN_RIGHT);
+    for (int step = 1; step <= 6; ++step) {
+        // A frame between steps, so that each one draws only the strips that came in.
+        const long paintsBefore = handledEvents(wxEVT_PAINT);
+        mouse.moveTo(panelPoint(300 - step * 23, 250 - step * 17));
+        ASSERT_TRUE(waitFor([&] { return handledEvents(wxEVT_PAINT) > paintsBefore; }, 5000));
+    }
+    mouse.release(wxMOUSE_BTN_RIGHT);
+    ASSERT_EQ(frame().viewOffset.x, 6 * 23);
+    ASSERT_EQ(frame().viewOffset.y, 6 * 17);
+
+    const wxSize size = frame().sdlPanel->GetClientSize();
+    UniqueSurface expected(createViewSurface(surfaceSide(size.x), surfaceSide(size.y)));
+    frame().mapEditor.render(expected.get(), size.x, size.y);
+    const std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/vortanel-pan-" + std::to_string(getpid()) + ".png";
+    const wxPoint origin = frame().sdlPanel->GetScreenPosition();
+    int compared = 0, mismatched = 0;
+    waitFor(
+        [&] {
+            wxImage screen;
+            if (std::system(("import -window root " + shellQuoted(shot)).c_str()) == 0)
+                screen.LoadFile(shot, wxBITMAP_TYPE_PNG);
+            std::remove(shot.c_str());
+            if (!screen.IsOk())
+                return false;
+            compared = mismatched = 0;
+            for (int y = 0; y < size.y && origin.y + y < screen.GetHeight(); y += 2)
+                for (int x = 0; x < size.x && origin.x + x < screen.GetWidth(); x += 2) {
+                    ++compared;
+                    mismatched += imagePixel(screen, origin.x + x, origin.y + y) !=
+                                  surfacePixel(expected.get(), x, y);
+                }
+            return compared > 0 && mismatched == 0;
+        },
+        30000);
+    EXPECT_GT(compared, 1000) << "no screenshot could be read";
+    EXPECT_EQ(mismatched, 0) << "of " << compared;
+}

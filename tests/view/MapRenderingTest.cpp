@@ -263,3 +263,97 @@ TEST_F(MapRendering, RedrawsFarOffTheMapLikeAFullRender) {
         EXPECT_TRUE(samePixels(target.get(), expected.get())) << at.x << ", " << at.y;
     }
 }
+
+namespace {
+
+// Whether the view of a target that renderWrapped drew shows, pixel for pixel, what render
+// draws into a plain target; the first pixel that differs is told.
+::testing::AssertionResult wrappedLikeRender(MapEditor& editor, const SDL_Surface* wrapped,
+                                             int width, int height) {
+    UniqueSurface plain(createViewSurface(wrapped->w, wrapped->h));
+    editor.render(plain.get(), width, height);
+    const MapEditor::TargetPoint origin = editor.wrappedOrigin();
+    for (int y = 0; y < height; ++y)
+        for (int x = 0; x < width; ++x) {
+            const int wx = (x + origin.x) % wrapped->w, wy = (y + origin.y) % wrapped->h;
+            if (rgbAt(wrapped, wx, wy) != rgbAt(plain.get(), x, y))
+                return ::testing::AssertionFailure() << "view pixel " << x << ", " << y;
+        }
+    return ::testing::AssertionSuccess();
+}
+
+} // namespace
+
+// While the view pans, only what comes into view is drawn into the panel's target; what shows
+// must stay what a full render draws, whatever happens between two frames.
+TEST_F(MapRendering, AWrappedViewShowsWhatAFullRenderDraws) {
+    Map map = mixedMap(60, 40);
+    Map otherMap = mixedMap(60, 40);
+    otherMap.cells[10][10] = kExitCell;
+    editor.setMap(&map);
+    for (auto [width, height] : {std::pair{640, 480}, {643, 361}}) {
+        SCOPED_TRACE(::testing::Message() << width << " x " << height);
+        offset = {100, 50};
+        editor.forgetRenderedFrame();
+        UniqueSurface target(createViewSurface(surfaceSide(width), surfaceSide(height)));
+        EXPECT_TRUE(editor.renderWrapped(target.get(), width, height));
+        EXPECT_TRUE(wrappedLikeRender(editor, target.get(), width, height));
+        EXPECT_FALSE(editor.renderWrapped(target.get(), width, height)) << "nothing changed";
+        struct Step {
+            const char* what;
+            std::function<void()> apply;
+        } steps[] = {
+            // clang-format off
+            {"a drag to the right and down", [&] { offset.x += 12; offset.y += 7; }},
+            {"back", [&] { offset.x -= 12; offset.y -= 7; }},
+            {"a cell's width across", [&] { offset.x += 48; }},
+            {"up, off a cell's edge", [&] { offset.y -= 101; }},
+            {"most of the view", [&] { offset.x += width - 1; offset.y += height - 1; }},
+            {"more than the view", [&] { offset.x -= width; }},
+            {"onto the frame and beyond", [&] { offset = {-100, -70}; }},
+            {"a visible cell while panning", [&] { map.cells[1][1] = kExitCell; offset.x += 5; }},
+            {"a cell coming into view", [&] { map.cells[15][5] = kAvatarCell; offset.x += 60; }},
+            {"another map of the same size", [&] { editor.setMap(&otherMap); offset.y += 3; }},
+            {"the map again, smaller", [&] { map.resize(20, 15); editor.setMap(&map); offset.x -= 9; }},
+            {"far off the map", [&] { offset = {100000, -100000}; }},
+            {"back onto the map", [&] { offset = {30, 20}; }},
+            // clang-format on
+        };
+        for (const Step& step : steps) {
+            step.apply();
+            EXPECT_TRUE(editor.renderWrapped(target.get(), width, height)) << step.what;
+            EXPECT_TRUE(wrappedLikeRender(editor, target.get(), width, height)) << step.what;
+        }
+        // A long drag, each step a different distance, round the target several times.
+        for (int i = 0; i < 120; ++i) {
+            offset.x += i % 2 == 0 ? 37 : -11;
+            offset.y += i % 3 == 0 ? 23 : -4;
+            editor.renderWrapped(target.get(), width, height);
+            ASSERT_TRUE(wrappedLikeRender(editor, target.get(), width, height)) << "step " << i;
+        }
+        map = mixedMap(60, 40);
+        editor.setMap(&map);
+    }
+}
+
+// Images that are not one cell large overlap their neighbours: the frame is drawn whole, as
+// render draws it, and shown from the target's corner.
+TEST(MapRenderingMedia, AWrappedViewWithImagesOfAnotherSizeIsDrawnWhole) {
+    CaptureStdout quiet;
+    ViewOffset offset{30, 20};
+    MapEditor editor(&offset);
+    SDL_FreeSurface(editor.tiles[3]);
+    editor.tiles[3] =
+        SDL_CreateRGBSurface(SDL_SWSURFACE, 70, 30, 32, 0xFF, 0xFF00, 0xFF0000, 0xFF000000);
+    SDL_FillRect(editor.tiles[3], nullptr, 0x80FF8040);
+    Map map = mixedMap(30, 20);
+    editor.setMap(&map);
+    UniqueSurface target(createViewSurface(644, 484));
+    for (int step = 0; step < 3; ++step) {
+        offset.x += 13;
+        EXPECT_TRUE(editor.renderWrapped(target.get(), 640, 480));
+        EXPECT_EQ(editor.wrappedOrigin().x, 0);
+        EXPECT_EQ(editor.wrappedOrigin().y, 0);
+        EXPECT_TRUE(wrappedLikeRender(editor, target.get(), 640, 480));
+    }
+}
