@@ -20,7 +20,7 @@ echo "== rendering"
 build-bench/bench/render_bench --benchmark_min_time=1 || status=1
 echo "== paint path"
 on_screen 1920 1080 build-bench/bench/paint_bench || status=1
-echo "== frames while panning (targets: 25 at 1920 x 1080, 12 at 3840 x 2160)"
+echo "== frames while panning over the idle redraw pace (targets: 0.90 at 1920 x 1080, 0.85 at 3840 x 2160)"
 on_screen 1920 1080 bench/pan_fps.sh "$editor" . 1920 1080 || status=1
 on_screen 3840 2160 bench/pan_fps.sh "$editor" . 3840 2160 || status=1
 echo "== idle editor"
