@@ -13,6 +13,21 @@
 
 using MainWindow = GuiTest;
 
+namespace {
+
+// The whole virtual screen as the X server shows it; not Ok when it could not be taken.
+wxImage screenshot() {
+    const std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
+                             "/vortanel-screen-" + std::to_string(getpid()) + ".png";
+    wxImage screen;
+    if (std::system(("import -window root " + shellQuoted(shot)).c_str()) == 0)
+        screen.LoadFile(shot, wxBITMAP_TYPE_PNG);
+    std::remove(shot.c_str());
+    return screen;
+}
+
+} // namespace
+
 TEST_F(MainWindow, StartupWritesTheImagesThenOkThenTheBrush) {
     std::string expected;
     for (int value = 0; value < 30; ++value)
@@ -196,8 +211,6 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
 
     // The panel on screen shows its surface pixel for pixel, and the surface holds the tiles
     // where the rendering tests say. The screen is read again until it does or time runs out.
-    const std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             "/vortanel-screen-" + std::to_string(getpid()) + ".png";
     const wxPoint origin = frame().sdlPanel->GetScreenPosition();
     const wxColour highlight = wxSystemSettings::GetColour(wxSYS_COLOUR_HIGHLIGHT);
     const wxPoint band = frame().palette[7]->GetScreenRect().GetPosition() +
@@ -206,10 +219,7 @@ TEST_F(MainWindow, TheScreenShowsTheTilesAndTheHighlight) {
     wxColour bandShown;
     waitFor(
         [&] {
-            wxImage screen;
-            if (std::system(("import -window root " + shellQuoted(shot)).c_str()) == 0)
-                screen.LoadFile(shot, wxBITMAP_TYPE_PNG);
-            std::remove(shot.c_str());
+            const wxImage screen = screenshot();
             if (!screen.IsOk())
                 return false;
             compared = mismatched = 0;
@@ -255,16 +265,11 @@ TEST_F(MainWindow, AfterADragTheScreenShowsTheMapAsAFullRenderDraws) {
     const wxSize size = frame().sdlPanel->GetClientSize();
     UniqueSurface expected(createViewSurface(surfaceSide(size.x), surfaceSide(size.y)));
     frame().mapEditor.render(expected.get(), size.x, size.y);
-    const std::string shot = std::string(std::getenv("TMPDIR") ? std::getenv("TMPDIR") : "/tmp") +
-                             "/vortanel-pan-" + std::to_string(getpid()) + ".png";
     const wxPoint origin = frame().sdlPanel->GetScreenPosition();
     int compared = 0, mismatched = 0;
     waitFor(
         [&] {
-            wxImage screen;
-            if (std::system(("import -window root " + shellQuoted(shot)).c_str()) == 0)
-                screen.LoadFile(shot, wxBITMAP_TYPE_PNG);
-            std::remove(shot.c_str());
+            const wxImage screen = screenshot();
             if (!screen.IsOk())
                 return false;
             compared = mismatched = 0;
