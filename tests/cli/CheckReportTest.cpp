@@ -51,14 +51,6 @@ const char kOnlyARemark[] =
     "<Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"0\"/></Goals>"
     "</Infos></Map>";
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // A map of one row: `count` unknown codes, then the avatar on the gateway.
 std::string unknownCodes(int count) {
     std::string data;

@@ -61,14 +61,6 @@ std::ostream& operator<<(std::ostream& out, const Finding& finding) {
                << finding.severity;
 }
 
-std::vector<std::string> linesOf(const std::string& text) {
-    std::vector<std::string> lines;
-    std::istringstream in(text);
-    for (std::string line; std::getline(in, line);)
-        lines.push_back(line);
-    return lines;
-}
-
 // What the stock matcher reads in a report, line by line.
 std::vector<Finding> matched(const std::string& report) {
     std::vector<Finding> found;

@@ -1,5 +1,7 @@
 #include "ToolRun.h"
 
+#include <sstream>
+
 #include <cstdlib>
 #include <filesystem>
 #include <sys/wait.h>
@@ -22,4 +24,12 @@ ToolRun runTool(const std::string& arguments, const TempFolder& folder,
 
 std::string imagesOption(const std::string& folder) {
     return " --images " + shellQuoted(folder);
+}
+
+std::vector<std::string> linesOf(const std::string& text) {
+    std::vector<std::string> lines;
+    std::istringstream in(text);
+    for (std::string line; std::getline(in, line);)
+        lines.push_back(line);
+    return lines;
 }

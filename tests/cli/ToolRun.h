@@ -5,6 +5,7 @@
 #include "TempFolder.h"
 
 #include <string>
+#include <vector>
 
 struct ToolRun {
     int status; // -1 when the program did not end by itself
@@ -22,3 +23,6 @@ ToolRun runTool(const std::string& arguments, const TempFolder& folder,
 
 // The tile images of the source tree, or of `folder`, quoted for the shell.
 std::string imagesOption(const std::string& folder = std::string(SOURCE_DIR) + "/medias/cases");
+
+// The lines of a program's output, each without its line feed.
+std::vector<std::string> linesOf(const std::string& text);
