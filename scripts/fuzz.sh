@@ -7,7 +7,9 @@
 # cannot be had (no network, say), the script says so and fuzzes with the packaged library,
 # whose inside the fuzzer cannot see. The editor and the other builds keep the packaged
 # library. A finding is kept in build-fuzz/ (crash-..., with the fuzzer's report above it).
-# Usage: scripts/fuzz.sh [SECONDS] [CORPUS]
+# With FUZZ_JOBS=N (N > 1), N fuzzing processes share the corpus (libFuzzer's fork mode), for
+# long runs; their progress lines ("#runs: cov: ...") then replace the single process's.
+# Usage: [FUZZ_JOBS=N] scripts/fuzz.sh [SECONDS] [CORPUS]
 set -euo pipefail
 cd "$(dirname "$0")/.."
 seconds=${1:-600}
@@ -88,5 +90,7 @@ fi
 cmake --preset fuzz -DVORTANEL_TINYXML_SOURCE="$tinyxml_source" >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
 mkdir -p "$corpus"
-exec build-fuzz/fuzz/map_load_fuzzer -max_total_time="$seconds" -max_len=8192 \
+parallel=()
+[ "${FUZZ_JOBS:-1}" -gt 1 ] && parallel=(-fork="$FUZZ_JOBS")
+exec build-fuzz/fuzz/map_load_fuzzer "${parallel[@]}" -max_total_time="$seconds" -max_len=8192 \
   -dict=fuzz/map.dict -artifact_prefix=build-fuzz/ "$corpus" fuzz/corpus
