@@ -1,4 +1,5 @@
 #include "CellCodes.h"
+#include "CellCodeTable.h"
 
 #include <array>
 #include <cstdlib>
@@ -16,57 +17,37 @@ const char* cellCode(int32_t value) {
     return kCodes[value];
 }
 
-namespace {
-
-constexpr size_t kLongestCode = 7; // "Avatar1"
-
-// A code of up to 7 bytes as one number: its bytes, and its length in the top byte.
-uint64_t codeKey(const char* code, size_t length) {
-    uint64_t key = uint64_t(length) << 56;
-    for (size_t i = 0; i < length; ++i)
-        key |= uint64_t(static_cast<unsigned char>(code[i])) << (8 * i);
-    return key;
-}
-
-// Every distinct code with the lowest value it has, in a small open-addressed table: the
-// lookup runs once per cell of a loaded map.
-class CodeTable {
-public:
-    CodeTable() {
-        for (int32_t value = kCellValueCount - 1; value >= 0; --value) {
-            const uint64_t key = codeKey(kCodes[value], std::strlen(kCodes[value]));
-            size_t slot = slotOf(key);
-            while (values_[slot] >= 0 && keys_[slot] != key)
-                slot = (slot + 1) % kSlots;
-            keys_[slot] = key; // the lowest value is written last
+CellCodeTable::CellCodeTable() {
+    // Odd multipliers are tried in turn until no two codes share a slot; the first few do.
+    for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
+        multiplier_ = multiplier;
+        for (size_t slot = 0; slot < kSlots; ++slot) {
+            keys_[slot] = ~uint64_t(0); // no code's number: its length byte would be 255
+            values_[slot] = -1;
+        }
+        bool apart = true;
+        // The lowest value is written last.
+        for (int32_t value = kCellValueCount - 1; value >= 0 && apart; --value) {
+            const uint64_t key = keyOf(kCodes[value], std::strlen(kCodes[value]));
+            const size_t slot = size_t((key * multiplier_) >> kShift);
+            apart = keys_[slot] == ~uint64_t(0) || keys_[slot] == key;
+            keys_[slot] = key;
             values_[slot] = value;
         }
+        if (apart)
+            return;
     }
-    int32_t valueOf(uint64_t key) const {
-        for (size_t slot = slotOf(key); values_[slot] >= 0; slot = (slot + 1) % kSlots) {
-            if (keys_[slot] == key)
-                return values_[slot];
-        }
-        return -1;
-    }
+}
 
-private:
-    static constexpr size_t kSlots = 64; // over twice the codes: short probes
-    static size_t slotOf(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15u) >> 58); }
-    uint64_t keys_[kSlots] = {};
-    int32_t values_[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-};
-
-} // namespace
+const CellCodeTable& CellCodeTable::instance() {
+    static const CellCodeTable table;
+    return table;
+}
 
 int32_t cellValueOfCode(const char* code, size_t length) {
-    static const CodeTable table;
-    if (length > kLongestCode)
+    if (length > CellCodeTable::kLongestCode)
         return -1;
-    return table.valueOf(codeKey(code, length));
+    return CellCodeTable::instance().valueOf(CellCodeTable::keyOf(code, length));
 }
 
 int32_t randomDiamond() {
