@@ -17,37 +17,63 @@ const char* cellCode(int32_t value) {
     return kCodes[value];
 }
 
-CellCodeTable::CellCodeTable() {
-    // Odd multipliers are tried in turn until no two codes share a slot; the first few do.
+OneProbeTable::OneProbeTable(const Entry* entries, size_t count) {
+    // Odd multipliers are tried in turn until no two numbers share a slot; few are tried.
     for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
         multiplier_ = multiplier;
         for (size_t slot = 0; slot < kSlots; ++slot) {
-            keys_[slot] = ~uint64_t(0); // no code's number: its length byte would be 255
+            keys_[slot] = ~uint64_t(0);
             values_[slot] = -1;
         }
         bool apart = true;
-        // The lowest value is written last.
-        for (int32_t value = kCellValueCount - 1; value >= 0 && apart; --value) {
-            const uint64_t key = keyOf(kCodes[value], std::strlen(kCodes[value]));
-            const size_t slot = size_t((key * multiplier_) >> kShift);
-            apart = keys_[slot] == ~uint64_t(0) || keys_[slot] == key;
-            keys_[slot] = key;
-            values_[slot] = value;
+        for (size_t i = 0; i < count && apart; ++i) {
+            const size_t slot = size_t((entries[i].key * multiplier_) >> kShift);
+            if (keys_[slot] == ~uint64_t(0)) {
+                keys_[slot] = entries[i].key;
+                values_[slot] = entries[i].value;
+            } else {
+                apart = keys_[slot] == entries[i].key; // the first entry stays
+            }
         }
         if (apart)
             return;
     }
 }
 
-const CellCodeTable& CellCodeTable::instance() {
-    static const CellCodeTable table;
+namespace {
+
+// Every code's entry, lowest value first, made by `keyOf(code, value)`.
+template <typename KeyOf> OneProbeTable tableOfCodes(KeyOf keyOf) {
+    OneProbeTable::Entry entries[kCellValueCount];
+    for (int32_t value = 0; value < kCellValueCount; ++value)
+        entries[value] = {keyOf(kCodes[value]), value};
+    return OneProbeTable(entries, kCellValueCount);
+}
+
+} // namespace
+
+const OneProbeTable& cellCodeTable() {
+    static const OneProbeTable table =
+        tableOfCodes([](const char* code) { return CellCodeKeys::keyOf(code, std::strlen(code)); });
+    return table;
+}
+
+const OneProbeTable& paddedCellTable() {
+    static const OneProbeTable table = tableOfCodes([](const char* code) {
+        char padded[8];
+        const size_t length = std::strlen(code);
+        std::memset(padded, ' ', 7 - length);
+        std::memcpy(padded + 7 - length, code, length);
+        padded[7] = ',';
+        return CellCodeKeys::wordAt(padded);
+    });
     return table;
 }
 
 int32_t cellValueOfCode(const char* code, size_t length) {
-    if (length > CellCodeTable::kLongestCode)
+    if (length > CellCodeKeys::kLongestCode)
         return -1;
-    return CellCodeTable::instance().valueOf(CellCodeTable::keyOf(code, length));
+    return cellCodeTable().valueOf(CellCodeKeys::keyOf(code, length));
 }
 
 int32_t randomDiamond() {

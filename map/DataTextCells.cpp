@@ -31,7 +31,8 @@ void readDataTextCells(const char* body, const char* end, const char* readable, 
     // Built on each call: the locale may have changed since the last one.
     const ByteClasses classes;
     const uint8_t* const of = classes.of;
-    const CellCodeTable& codes = CellCodeTable::instance();
+    const OneProbeTable& codes = cellCodeTable();
+    const OneProbeTable& paddedCells = paddedCellTable();
     // Every scan below stops at the '<' at `end`.
     const char* p = static_cast<const char*>(std::memchr(body, '"', size_t(end - body)));
     for (size_t y = 0; p != nullptr; ++y) {
@@ -40,6 +41,17 @@ void readDataTextCells(const char* body, const char* end, const char* readable, 
         if (y < height) {
             uint8_t* const row = cells + y * width;
             for (size_t x = 0; x < width && last == kComma; ++x) {
+                if (readable - p >= 8) {
+                    // The editor's own layout, 7 bytes and a comma, which hold no '<': one
+                    // probe reads the cell as the steps below would.
+                    const int32_t value = paddedCells.valueOf(CellCodeKeys::wordAt(p));
+                    if (value >= 0) {
+                        if (value > 0)
+                            row[x] = static_cast<uint8_t>(value);
+                        p += 8;
+                        continue;
+                    }
+                }
                 while (of[static_cast<unsigned char>(*p)] == kBlank)
                     ++p;
                 const char* const code = p;
@@ -60,10 +72,10 @@ void readDataTextCells(const char* body, const char* end, const char* readable, 
                         last = of[static_cast<unsigned char>(*p)];
                     }
                 }
-                if (!spaced && length <= CellCodeTable::kLongestCode) {
+                if (!spaced && length <= CellCodeKeys::kLongestCode) {
                     const uint64_t key = readable - code >= 8
-                                             ? CellCodeTable::keyOfReadable(code, length)
-                                             : CellCodeTable::keyOf(code, length);
+                                             ? CellCodeKeys::keyOfReadable(code, length)
+                                             : CellCodeKeys::keyOf(code, length);
                     const int32_t value = codes.valueOf(key);
                     if (value > 0)
                         row[x] = static_cast<uint8_t>(value);
