@@ -71,9 +71,11 @@ int MapFileContent::writeTo(ByteSink& sink) const {
     // At most: the last comma becomes the closing quote, which an empty row adds.
     const size_t rowLength = 3 + width * kCellBytes;
     std::vector<int32_t> block(width * kBlockRows);
-    std::string piece;
-    piece.reserve(kPieceSize + head_.size() + kBlockRows * rowLength + 1 + tail_.size());
-    piece = head_; // a small map goes to the file in one write
+    // Made once, large enough for the head, a piece, a block of rows and the tail: rows are
+    // formatted straight into it.
+    std::vector<char> buffer(head_.size() + kPieceSize + kBlockRows * rowLength + 1 + tail_.size());
+    char* const piece = buffer.data();
+    char* out = std::copy(head_.begin(), head_.end(), piece); // a small map: one write
     for (size_t first = 0; first < height; first += kBlockRows) {
         const size_t rows = std::min(kBlockRows, height - first);
         for (size_t x = 0; x < width; ++x) {
@@ -81,9 +83,6 @@ int MapFileContent::writeTo(ByteSink& sink) const {
             for (size_t r = 0; r < rows; ++r)
                 block[r * width + x] = column[r];
         }
-        const size_t start = piece.size();
-        piece.resize(start + rows * rowLength);
-        char* out = &piece[start];
         for (size_t r = 0; r < rows; ++r) {
             const int32_t* cells = block.data() + r * width;
             *out++ = '\n';
@@ -95,14 +94,13 @@ int MapFileContent::writeTo(ByteSink& sink) const {
             else
                 out[-1] = '"';
         }
-        piece.resize(size_t(out - piece.data()));
-        if (piece.size() >= kPieceSize) {
-            if (const int error = sink.write(piece.data(), piece.size()))
+        if (size_t(out - piece) >= kPieceSize) {
+            if (const int error = sink.write(piece, size_t(out - piece)))
                 return error;
-            piece.clear();
+            out = piece;
         }
     }
-    piece += '\n';
-    piece += tail_;
-    return sink.write(piece.data(), piece.size());
+    *out++ = '\n';
+    out = std::copy(tail_.begin(), tail_.end(), out);
+    return sink.write(piece, size_t(out - piece));
 }
