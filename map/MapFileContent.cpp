@@ -71,9 +71,10 @@ int MapFileContent::writeTo(ByteSink& sink) const {
     // At most: the last comma becomes the closing quote, which an empty row adds.
     const size_t rowLength = 3 + width * kCellBytes;
     std::vector<int32_t> block(width * kBlockRows);
-    // Made once, large enough for the head, a piece, a block of rows and the tail: rows are
-    // formatted straight into it.
-    std::vector<char> buffer(head_.size() + kPieceSize + kBlockRows * rowLength + 1 + tail_.size());
+    // Made once, large enough for the head, a piece, a block of rows and the tail, or for
+    // the whole file when it is smaller: rows are formatted straight into it.
+    std::vector<char> buffer(std::min<uint64_t>(
+        size(), head_.size() + kPieceSize + kBlockRows * rowLength + 1 + tail_.size()));
     char* const piece = buffer.data();
     char* out = std::copy(head_.begin(), head_.end(), piece); // a small map: one write
     for (size_t first = 0; first < height; first += kBlockRows) {
