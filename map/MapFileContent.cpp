@@ -61,6 +61,17 @@ struct PaddedCodes {
 // column at a time (one cache line from each column) rather than one cell per column a row.
 constexpr size_t kBlockRows = 16;
 
+// Rows `first` and on of the grid, row after row into `block`; the count known here, so that
+// the copy of each column's part is unrolled.
+template <size_t kRows> void transposeRows(const Map& map, size_t first, int32_t* block) {
+    const size_t width = map.width;
+    for (size_t x = 0; x < width; ++x) {
+        const int32_t* column = map.cells[x].data() + first;
+        for (size_t r = 0; r < kRows; ++r)
+            block[r * width + x] = column[r];
+    }
+}
+
 } // namespace
 
 int MapFileContent::writeTo(ByteSink& sink) const {
@@ -79,10 +90,14 @@ int MapFileContent::writeTo(ByteSink& sink) const {
     char* out = std::copy(head_.begin(), head_.end(), piece); // a small map: one write
     for (size_t first = 0; first < height; first += kBlockRows) {
         const size_t rows = std::min(kBlockRows, height - first);
-        for (size_t x = 0; x < width; ++x) {
-            const int32_t* column = map_.cells[x].data() + first;
-            for (size_t r = 0; r < rows; ++r)
-                block[r * width + x] = column[r];
+        if (rows == kBlockRows) {
+            transposeRows<kBlockRows>(map_, first, block.data());
+        } else {
+            for (size_t x = 0; x < width; ++x) {
+                const int32_t* column = map_.cells[x].data() + first;
+                for (size_t r = 0; r < rows; ++r)
+                    block[r * width + x] = column[r];
+            }
         }
         for (size_t r = 0; r < rows; ++r) {
             const int32_t* cells = block.data() + r * width;
