@@ -1,4 +1,5 @@
 #include "CellCodes.h"
+#include "CellCodeTable.h"
 
 #include <array>
 #include <cstdlib>
@@ -16,57 +17,63 @@ const char* cellCode(int32_t value) {
     return kCodes[value];
 }
 
-namespace {
-
-constexpr size_t kLongestCode = 7; // "Avatar1"
-
-// A code of up to 7 bytes as one number: its bytes, and its length in the top byte.
-uint64_t codeKey(const char* code, size_t length) {
-    uint64_t key = uint64_t(length) << 56;
-    for (size_t i = 0; i < length; ++i)
-        key |= uint64_t(static_cast<unsigned char>(code[i])) << (8 * i);
-    return key;
+OneProbeTable::OneProbeTable(const Entry* entries, size_t count) {
+    // Odd multipliers are tried in turn until no two numbers share a slot; few are tried.
+    for (uint64_t multiplier = 0x9E3779B97F4A7C15u;; multiplier += 2) {
+        multiplier_ = multiplier;
+        for (size_t slot = 0; slot < kSlots; ++slot) {
+            keys_[slot] = ~uint64_t(0);
+            values_[slot] = -1;
+        }
+        bool apart = true;
+        for (size_t i = 0; i < count && apart; ++i) {
+            const size_t slot = size_t((entries[i].key * multiplier_) >> kShift);
+            if (keys_[slot] == ~uint64_t(0)) {
+                keys_[slot] = entries[i].key;
+                values_[slot] = entries[i].value;
+            } else {
+                apart = keys_[slot] == entries[i].key; // the first entry stays
+            }
+        }
+        if (apart)
+            return;
+    }
 }
 
-// Every distinct code with the lowest value it has, in a small open-addressed table: the
-// lookup runs once per cell of a loaded map.
-class CodeTable {
-public:
-    CodeTable() {
-        for (int32_t value = kCellValueCount - 1; value >= 0; --value) {
-            const uint64_t key = codeKey(kCodes[value], std::strlen(kCodes[value]));
-            size_t slot = slotOf(key);
-            while (values_[slot] >= 0 && keys_[slot] != key)
-                slot = (slot + 1) % kSlots;
-            keys_[slot] = key; // the lowest value is written last
-            values_[slot] = value;
-        }
-    }
-    int32_t valueOf(uint64_t key) const {
-        for (size_t slot = slotOf(key); values_[slot] >= 0; slot = (slot + 1) % kSlots) {
-            if (keys_[slot] == key)
-                return values_[slot];
-        }
-        return -1;
-    }
+namespace {
 
-private:
-    static constexpr size_t kSlots = 64; // over twice the codes: short probes
-    static size_t slotOf(uint64_t key) { return size_t((key * 0x9E3779B97F4A7C15u) >> 58); }
-    uint64_t keys_[kSlots] = {};
-    int32_t values_[kSlots] = {-1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1,
-                               -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1, -1};
-};
+// Every code's entry, lowest value first, made by `keyOf(code, value)`.
+template <typename KeyOf> OneProbeTable tableOfCodes(KeyOf keyOf) {
+    OneProbeTable::Entry entries[kCellValueCount];
+    for (int32_t value = 0; value < kCellValueCount; ++value)
+        entries[value] = {keyOf(kCodes[value]), value};
+    return OneProbeTable(entries, kCellValueCount);
+}
 
 } // namespace
 
+const OneProbeTable& cellCodeTable() {
+    static const OneProbeTable table =
+        tableOfCodes([](const char* code) { return CellCodeKeys::keyOf(code, std::strlen(code)); });
+    return table;
+}
+
+const OneProbeTable& paddedCellTable() {
+    static const OneProbeTable table = tableOfCodes([](const char* code) {
+        char padded[8];
+        const size_t length = std::strlen(code);
+        std::memset(padded, ' ', 7 - length);
+        std::memcpy(padded + 7 - length, code, length);
+        padded[7] = ',';
+        return CellCodeKeys::wordAt(padded);
+    });
+    return table;
+}
+
 int32_t cellValueOfCode(const char* code, size_t length) {
-    static const CodeTable table;
-    if (length > kLongestCode)
+    if (length > CellCodeKeys::kLongestCode)
         return -1;
-    return table.valueOf(codeKey(code, length));
+    return cellCodeTable().valueOf(CellCodeKeys::keyOf(code, length));
 }
 
 int32_t randomDiamond() {

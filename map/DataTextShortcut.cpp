@@ -1,10 +1,14 @@
 #include "DataTextShortcut.h"
+#include "DataTextCells.h"
 #include "FilePlaces.h"
+#include "Map.h"
 #include "TextCondensing.h"
 #include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
 
+#include <cstdint>
 #include <utility>
+#include <vector>
 
 bool DataTextShortcut::prepare(MapText source, size_t minimumBody) {
     source_ = source;
@@ -50,16 +54,22 @@ bool DataTextShortcut::prepare(MapText source, size_t minimumBody) {
     return dataText_->ValueStr() == standInValue;
 }
 
-void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& keepOnly,
+void DataTextShortcut::read(bool spendable, const std::function<char*(size_t)>& keepOnly,
                             Map& loaded, const std::string& fileName, MapFileObserver* observer) {
     const char* body = source_.text + standIn_.bodyStart;
     const size_t bodyLength = standIn_.bodyEnd - standIn_.bodyStart;
-    if (observer == nullptr && writable != nullptr) {
-        const size_t length = condenseXmlText(body, bodyLength, writable);
-        // The file's bytes are spent: only the text is kept while the grid is built.
-        writable = keepOnly(length + 1);
-        writable[length] = '\0';
-        readMapDocument(document_, source_, parsed_, writable, loaded, fileName, nullptr);
+    if (observer == nullptr) {
+        const GridReading readCells = [&](Map& map) {
+            std::vector<uint8_t> cells(size_t(map.width) * map.height);
+            readDataTextCells(body, source_.text + standIn_.bodyEnd,
+                              source_.text + source_.length + 1, map.width, map.height,
+                              cells.data());
+            // The file's bytes are spent: they are given back before the grid is made.
+            if (spendable)
+                keepOnly(1);
+            storeDataTextCells(cells.data(), map);
+        };
+        readMapDocument(document_, source_, parsed_, &readCells, loaded, fileName, nullptr);
         return;
     }
     std::string value(bodyLength, '\0');

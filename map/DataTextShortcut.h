@@ -21,13 +21,12 @@ public:
     bool prepare(MapText source, size_t minimumBody = 0);
 
     // Once prepared: builds the map into `loaded`, telling `observer`, or throws the
-    // MapLoadError that the whole parse throws. Without an observer, `writable` is the
-    // source text's own buffer, where the Data text is condensed in place (from its start):
-    // the source is then spent, and `keepOnly` is given the condensed text's length (with
-    // its NUL) to give the rest of the buffer back; it returns where the buffer now is. With
-    // an observer, the source stays whole and the text node gets the condensed text, so that
-    // the observer sees the document the whole parse gives.
-    void read(char* writable, const std::function<char*(size_t)>& keepOnly, Map& loaded,
+    // MapLoadError that the whole parse throws. Without an observer, the cells are read from
+    // the source text's own bytes; when `spendable`, `keepOnly(1)` then gives that buffer
+    // back before the grid is made (the source is spent). With an observer, the source stays
+    // whole and the text node gets the condensed text, so that the observer sees the
+    // document the whole parse gives.
+    void read(bool spendable, const std::function<char*(size_t)>& keepOnly, Map& loaded,
               const std::string& fileName, MapFileObserver* observer);
 
 private:

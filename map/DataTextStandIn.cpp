@@ -2,11 +2,60 @@
 
 #include <cctype>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 
 namespace {
 
 bool isTinyXmlWhiteSpace(char c) {
     return std::isspace(static_cast<unsigned char>(c)) != 0 || c == '\n' || c == '\r';
+}
+
+// What the Data text holds up to its end, found in one pass over its bytes, the largest part
+// of the file.
+struct BodyScan {
+    const char* stop = nullptr; // the first '<', '&' or '=', if any
+    size_t lineFeeds = 0;       // before it
+    const char* lastLineFeed = nullptr;
+};
+
+BodyScan scanBody(const char* p, const char* end) {
+    BodyScan scan;
+#ifdef __SSE2__
+    const __m128i less = _mm_set1_epi8('<');
+    const __m128i ampersand = _mm_set1_epi8('&');
+    const __m128i equals = _mm_set1_epi8('=');
+    const __m128i lineFeed = _mm_set1_epi8('\n');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const unsigned stops = unsigned(_mm_movemask_epi8(_mm_or_si128(
+            _mm_cmpeq_epi8(bytes, less),
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, ampersand), _mm_cmpeq_epi8(bytes, equals)))));
+        unsigned feeds = unsigned(_mm_movemask_epi8(_mm_cmpeq_epi8(bytes, lineFeed)));
+        if (stops != 0)
+            feeds &= (1u << __builtin_ctz(stops)) - 1;
+        if (feeds != 0) {
+            scan.lineFeeds += size_t(__builtin_popcount(feeds));
+            scan.lastLineFeed = p + 31 - __builtin_clz(feeds);
+        }
+        if (stops != 0) {
+            scan.stop = p + __builtin_ctz(stops);
+            return scan;
+        }
+    }
+#endif
+    for (; p < end; ++p) {
+        if (*p == '<' || *p == '&' || *p == '=') {
+            scan.stop = p;
+            return scan;
+        }
+        if (*p == '\n') {
+            ++scan.lineFeeds;
+            scan.lastLineFeed = p;
+        }
+    }
+    return scan;
 }
 
 } // namespace
@@ -22,27 +71,19 @@ bool standInForDataText(const char* text, size_t length, size_t minimumBody,
         ++body;
     if (body == length || text[body] == '<')
         return false;
-    const void* markup = std::memchr(text + body, '<', length - body);
-    if (markup == nullptr)
+    const BodyScan scan = scanBody(text + body, text + length);
+    if (scan.stop == nullptr || *scan.stop != '<')
         return false;
-    const size_t end = size_t(static_cast<const char*>(markup) - text);
+    const size_t end = size_t(scan.stop - text);
     const size_t bodyLength = end - body;
     if (bodyLength < minimumBody)
-        return false;
-    if (std::memchr(text + body, '&', bodyLength) != nullptr ||
-        std::memchr(text + body, '=', bodyLength) != nullptr)
         return false;
 
     // TinyXML counts lines at line feeds only (the reader made every carriage return one),
     // and, with a tab size of 1, one column per byte: the line feeds and the last line keep
     // every later place.
-    size_t lineFeeds = 0;
-    size_t lastLine = body;
-    for (const char* p = text + body;
-         (p = static_cast<const char*>(std::memchr(p, '\n', text + end - p))) != nullptr; ++p) {
-        ++lineFeeds;
-        lastLine = size_t(p - text) + 1;
-    }
+    const size_t lineFeeds = scan.lineFeeds;
+    const size_t lastLine = scan.lineFeeds == 0 ? body : size_t(scan.lastLineFeed - text) + 1;
     standIn.bodyStart = body;
     standIn.bodyEnd = end;
     standIn.shortened.clear();

@@ -3,6 +3,7 @@
 #pragma once
 
 #include <cstddef>
+#include <functional>
 #include <string>
 
 class Map;
@@ -24,6 +25,9 @@ size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& 
 
 // Builds the map that `document`, parsed from `source` up to `parsed`, describes into
 // `loaded`, telling `observer`, or throws the MapLoadError for what is missing or wrong.
-// `dataText`, when given, is the Data element's text, read by other means than TinyXML.
-void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed, const char* dataText,
-                     Map& loaded, const std::string& fileName, MapFileObserver* observer);
+// `readCells`, when given, makes the grid of `loaded` (its size set) from the Data text by
+// other means than TinyXML's text, in place of the cell parse; there is no observer then.
+using GridReading = std::function<void(Map& loaded)>;
+void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
+                     const GridReading* readCells, Map& loaded, const std::string& fileName,
+                     MapFileObserver* observer);

@@ -220,7 +220,7 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
 } // namespace
 
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
-                     const char* dataTextRead, Map& loaded, const std::string& fileName,
+                     const GridReading* readCells, Map& loaded, const std::string& fileName,
                      MapFileObserver* observer) {
     if (observer != nullptr)
         observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul});
@@ -236,8 +236,6 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
 
     const char* nameValue = mapElement->Attribute("Name");
     loaded.name = nameValue ? nameValue : "";
-    // Cells that the Data text does not give are 0, whatever map was open before.
-    loaded.cells.assign(width, Map::Column(height, 0));
     loaded.width = width;
     loaded.height = height;
     // Any number but 0 marks the map read-only, however many digits it has.
@@ -260,11 +258,16 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
         size_t(loaded.gatewayY), size_t(loaded.gatewayX), false, nullptr, 0, -1, false, 0};
 
     const TiXmlElement* data = root.FirstChild("Data").ToElement();
-    const char* dataText = dataTextRead ? dataTextRead : data ? data->GetText() : nullptr;
     if (observer != nullptr)
         observer->dataRead(data);
-    parseDataText(loaded, dataText, observer,
-                  observer != nullptr && gatewayInside ? &gatewayCell : nullptr);
+    if (readCells != nullptr) {
+        (*readCells)(loaded);
+    } else {
+        // Cells that the Data text does not give are 0, whatever map was open before.
+        loaded.cells.assign(width, Map::Column(height, 0));
+        parseDataText(loaded, data ? data->GetText() : nullptr, observer,
+                      observer != nullptr && gatewayInside ? &gatewayCell : nullptr);
+    }
 
     if (observer != nullptr) {
         observer->gatewayRead(gateway);
@@ -352,7 +355,7 @@ void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
         if (allowed == MapReadPath::kShortcut && shortcut.prepare(source, minimumData)) {
             if (taken != nullptr)
                 *taken = MapReadPath::kShortcut;
-            shortcut.read(bytes, keepOnly, loaded, fileName, observer);
+            shortcut.read(true, keepOnly, loaded, fileName, observer);
         } else {
             TiXmlDocument document;
             const size_t parsed = parseMapText(source, document, fileName);

@@ -3,6 +3,9 @@
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#ifdef __SSE2__
+#include <emmintrin.h>
+#endif
 #include <tinyxml.h>
 
 // The walker below copies TinyXML 2.6.2's parser step by step (TiXmlNode::Identify,
@@ -413,12 +416,38 @@ bool xmlStructureIsSafe(const char* text, size_t length, XmlStructure* measured)
     return structure.maxDepth <= kMaxXmlDepth && structure.maxAttributes <= kMaxXmlAttributes;
 }
 
+namespace {
+
+// The first NUL or carriage return in the bytes, or `end`: one pass over a whole file where
+// it holds neither.
+const char* firstNulOrReturn(const char* p, const char* end) {
+#ifdef __SSE2__
+    const __m128i nul = _mm_setzero_si128();
+    const __m128i carriageReturn = _mm_set1_epi8('\r');
+    for (; end - p >= 16; p += 16) {
+        const __m128i bytes = _mm_loadu_si128(reinterpret_cast<const __m128i*>(p));
+        const int found = _mm_movemask_epi8(
+            _mm_or_si128(_mm_cmpeq_epi8(bytes, nul), _mm_cmpeq_epi8(bytes, carriageReturn)));
+        if (found != 0)
+            return p + __builtin_ctz(unsigned(found));
+    }
+#endif
+    while (p < end && *p != '\0' && *p != '\r')
+        ++p;
+    return p;
+}
+
+} // namespace
+
 size_t normalizeXmlText(char* bytes, size_t size, bool& cutAtNul) {
-    const void* nul = std::memchr(bytes, '\0', size);
+    const char* const first = firstNulOrReturn(bytes, bytes + size);
+    const void* nul = first < bytes + size && *first == '\0'
+                          ? first
+                          : std::memchr(first, '\0', size_t(bytes + size - first));
     cutAtNul = nul != nullptr;
     if (cutAtNul)
         size = size_t(static_cast<const char*>(nul) - bytes);
-    if (std::memchr(bytes, '\r', size) == nullptr)
+    if (first >= bytes + size) // no carriage return before the end or the NUL
         return size;
     size_t out = 0;
     for (size_t in = 0; in < size; ++in) {
