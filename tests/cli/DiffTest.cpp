@@ -289,20 +289,18 @@ TEST(Cells, ListsOneCellALine) {
 // shows the changed cells through diff, and git log -p and git blame through cells.
 TEST(Diff, GitShowsCellChangesWithTheDocumentedSettings) {
     TempFolder folder;
+    // git hands these commands to the shell: the program's path is quoted inside them.
     const std::string program = shellQuoted(TOOL_PROGRAM);
     const std::string git = "cd " + shellQuoted(folder.path()) +
                             " && GIT_CONFIG_NOSYSTEM=1 HOME=" + shellQuoted(folder.path()) +
                             " git -c user.name=Testeur -c user.email=t@example.org ";
     ASSERT_EQ(runShell(git + "init -q . 2>&1").status, 0) << "git init";
     folder.write(".gitattributes", "*.xml diff=vortanel\n");
-    ASSERT_EQ(runShell(git + "config diff.vortanel.command " +
-                       shellQuoted(TOOL_PROGRAM + std::string(" diff")))
-                  .status,
-              0);
-    ASSERT_EQ(runShell(git + "config diff.vortanel.textconv " +
-                       shellQuoted(TOOL_PROGRAM + std::string(" cells")))
-                  .status,
-              0);
+    ASSERT_EQ(
+        runShell(git + "config diff.vortanel.command " + shellQuoted(program + " diff")).status, 0);
+    ASSERT_EQ(
+        runShell(git + "config diff.vortanel.textconv " + shellQuoted(program + " cells")).status,
+        0);
     folder.write("niveau.xml", mapFile({}));
     ASSERT_EQ(runShell(git + "add . && " + git + "commit -qm un 2>&1").status, 0);
     folder.write("niveau.xml",
@@ -350,8 +348,8 @@ TEST(Diff, GitShowsCellChangesWithTheDocumentedSettings) {
     // GIT_EXTERNAL_DIFF, for one command, without the attribute's driver.
     ASSERT_EQ(runShell(git + "config --unset diff.vortanel.command").status, 0);
     const ShellOutput external =
-        runShell("cd " + shellQuoted(folder.path()) + " && GIT_EXTERNAL_DIFF=" +
-                 shellQuoted(std::string(TOOL_PROGRAM) + " diff --format=gcc") +
+        runShell("cd " + shellQuoted(folder.path()) +
+                 " && GIT_EXTERNAL_DIFF=" + shellQuoted(program + " diff --format=gcc") +
                  " git diff HEAD~1 HEAD~2 -- niveau.xml 2>&1");
     EXPECT_EQ(external.text, "niveau.xml:3:16: note: rangée 1, colonne 2 : pierre → terre "
                              "[case-changee]\n"
