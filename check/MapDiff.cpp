@@ -134,6 +134,8 @@ public:
         : KeptCodesObserver(codes), codes_(codes), old_(old), oldCodes_(oldCodes), shown_(shown),
           sink_(sink), diff_(diff) {}
 
+    // It places the changed cells in the file.
+    bool readsText() const override { return true; }
     void documentRead(const TiXmlDocument&, const ParsedText& text) override {
         source_ = text.text;
         sourceLength_ = text.length;

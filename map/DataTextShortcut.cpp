@@ -1,5 +1,6 @@
 #include "DataTextShortcut.h"
 #include "FilePlaces.h"
+#include "MapFileReader.h"
 #include "TextCondensing.h"
 #include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
@@ -54,12 +55,12 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
                             Map& loaded, const std::string& fileName, MapFileObserver* observer) {
     const char* body = source_.text + standIn_.bodyStart;
     const size_t bodyLength = standIn_.bodyEnd - standIn_.bodyStart;
-    if (observer == nullptr && writable != nullptr) {
+    if ((observer == nullptr || !observer->readsText()) && writable != nullptr) {
         const size_t length = condenseXmlText(body, bodyLength, writable);
         // The file's bytes are spent: only the text is kept while the grid is built.
         writable = keepOnly(length + 1);
         writable[length] = '\0';
-        readMapDocument(document_, source_, parsed_, writable, loaded, fileName, nullptr);
+        readMapDocument(document_, source_, parsed_, writable, loaded, fileName, observer);
         return;
     }
     std::string value(bodyLength, '\0');
@@ -67,5 +68,5 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
     // The node is ours and not const: its value is taken over rather than copied, the
     // largest text of the file.
     const_cast<std::string&>(dataText_->ValueStr()).swap(value);
-    readMapDocument(document_, source_, parsed_, nullptr, loaded, fileName, observer);
+    readMapDocument(document_, source_, parsed_, nullptr, loaded, fileName, observer, true);
 }

@@ -21,12 +21,13 @@ public:
     bool prepare(MapText source, size_t minimumBody = 0);
 
     // Once prepared: builds the map into `loaded`, telling `observer`, or throws the
-    // MapLoadError that the whole parse throws. Without an observer, `writable` is the
+    // MapLoadError that the whole parse throws. Without an observer that reads the text
+    // (MapFileObserver::readsText), `writable` is the
     // source text's own buffer, where the Data text is condensed in place (from its start):
     // the source is then spent, and `keepOnly` is given the condensed text's length (with
     // its NUL) to give the rest of the buffer back; it returns where the buffer now is. With
-    // an observer, the source stays whole and the text node gets the condensed text, so that
-    // the observer sees the document the whole parse gives.
+    // an observer that reads it, the source stays whole and the text node gets the condensed text,
+    // so that the observer sees the document the whole parse gives.
     void read(char* writable, const std::function<char*(size_t)>& keepOnly, Map& loaded,
               const std::string& fileName, MapFileObserver* observer);
 

@@ -25,5 +25,7 @@ size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& 
 // Builds the map that `document`, parsed from `source` up to `parsed`, describes into
 // `loaded`, telling `observer`, or throws the MapLoadError for what is missing or wrong.
 // `dataText`, when given, is the Data element's text, read by other means than TinyXML.
+// `dataTextCondensed`: the Data element's text is the source's bytes condensed (ParsedText).
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed, const char* dataText,
-                     Map& loaded, const std::string& fileName, MapFileObserver* observer);
+                     Map& loaded, const std::string& fileName, MapFileObserver* observer,
+                     bool dataTextCondensed = false);

@@ -221,9 +221,10 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
 
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
                      const char* dataTextRead, Map& loaded, const std::string& fileName,
-                     MapFileObserver* observer) {
+                     MapFileObserver* observer, bool dataTextCondensed) {
     if (observer != nullptr)
-        observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul});
+        observer->documentRead(
+            document, {source.text, source.length, parsed, source.endsAtNul, dataTextCondensed});
 
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* mapElement = root.ToElement();
