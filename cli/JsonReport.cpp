@@ -48,8 +48,7 @@ public:
         record += ",\"cell\":";
         appendNumberOrNull(record, finding.cell);
         record += severityAndRule(finding);
-        text.get_ref<std::string&>() = finding.message;
-        serializer.dump(text, false, false, 0);
+        appendJsonString(finding.message);
         record += '}';
         out.write(record.data(), std::streamsize(record.size()));
     }
@@ -80,6 +79,65 @@ private:
                                                   ' ', nlohmann::detail::error_handler_t::replace};
     std::string lastRule, middle;
     MapFileFinding::Severity lastSeverity = MapFileFinding::kError;
+
+    // The message as the library writes it. Most need no escape at all: those are copied as
+    // they are, what the library would write for them too.
+    void appendJsonString(const std::string& value) {
+        if (isVerbatimInJson(value)) {
+            record += '"';
+            record += value;
+            record += '"';
+            return;
+        }
+        text.get_ref<std::string&>() = value;
+        serializer.dump(text, false, false, 0);
+    }
+
+    // Well-formed UTF-8 without a control character, a quote or a backslash.
+    static bool isVerbatimInJson(const std::string& value) {
+        const auto* c = reinterpret_cast<const unsigned char*>(value.data());
+        const auto* end = c + value.size();
+        while (c < end) {
+            if (*c < 0x80) {
+                if (*c < 0x20 || *c == '"' || *c == '\\')
+                    return false;
+                ++c;
+                continue;
+            }
+            const size_t length = utf8SequenceLength(c, size_t(end - c));
+            if (length == 0)
+                return false;
+            c += length;
+        }
+        return true;
+    }
+
+    // The length of the well-formed UTF-8 sequence at `c` (Unicode's table of well-formed
+    // sequences: no overlong form, no surrogate, nothing past U+10FFFF), or 0.
+    static size_t utf8SequenceLength(const unsigned char* c, size_t left) {
+        const auto in = [](unsigned char byte, unsigned char low, unsigned char high) {
+            return byte >= low && byte <= high;
+        };
+        if (in(c[0], 0xC2, 0xDF))
+            return left >= 2 && in(c[1], 0x80, 0xBF) ? 2 : 0;
+        if (in(c[0], 0xE0, 0xEF)) {
+            if (left < 3 || !in(c[2], 0x80, 0xBF))
+                return 0;
+            const bool second = c[0] == 0xE0   ? in(c[1], 0xA0, 0xBF)
+                                : c[0] == 0xED ? in(c[1], 0x80, 0x9F)
+                                               : in(c[1], 0x80, 0xBF);
+            return second ? 3 : 0;
+        }
+        if (in(c[0], 0xF0, 0xF4)) {
+            if (left < 4 || !in(c[2], 0x80, 0xBF) || !in(c[3], 0x80, 0xBF))
+                return 0;
+            const bool second = c[0] == 0xF0   ? in(c[1], 0x90, 0xBF)
+                                : c[0] == 0xF4 ? in(c[1], 0x80, 0x8F)
+                                               : in(c[1], 0x80, 0xBF);
+            return second ? 4 : 0;
+        }
+        return 0;
+    }
 
     static void appendNumberOrNull(std::string& out, long value) {
         if (value > 0)
