@@ -80,36 +80,39 @@ private:
     std::string lastRule, middle;
     MapFileFinding::Severity lastSeverity = MapFileFinding::kError;
 
-    // The message as the library writes it. Most need no escape at all: those are copied as
-    // they are, what the library would write for them too.
+    // The message as the library writes it. Most need no escape but those of their quotes and
+    // backslashes, and are written here as the library would write them; a message with a
+    // control character or bytes that are not UTF-8 is left to the library.
     void appendJsonString(const std::string& value) {
-        if (isVerbatimInJson(value)) {
-            record += '"';
-            record += value;
-            record += '"';
-            return;
+        const size_t recordStart = record.size();
+        record += '"';
+        const auto* begin = reinterpret_cast<const unsigned char*>(value.data());
+        const auto* end = begin + value.size();
+        const auto* from = begin;
+        for (const auto* c = begin; c < end;) {
+            if (*c >= 0x80) {
+                const size_t length = utf8SequenceLength(c, size_t(end - c));
+                if (length == 0)
+                    return appendByLibrary(value, recordStart);
+                c += length;
+            } else if (*c < 0x20) {
+                return appendByLibrary(value, recordStart);
+            } else if (*c == '"' || *c == '\\') {
+                record.append(reinterpret_cast<const char*>(from), size_t(c - from));
+                record += '\\';
+                from = c++;
+            } else {
+                ++c;
+            }
         }
-        text.get_ref<std::string&>() = value;
-        serializer.dump(text, false, false, 0);
+        record.append(reinterpret_cast<const char*>(from), size_t(end - from));
+        record += '"';
     }
 
-    // Well-formed UTF-8 without a control character, a quote or a backslash.
-    static bool isVerbatimInJson(const std::string& value) {
-        const auto* c = reinterpret_cast<const unsigned char*>(value.data());
-        const auto* end = c + value.size();
-        while (c < end) {
-            if (*c < 0x80) {
-                if (*c < 0x20 || *c == '"' || *c == '\\')
-                    return false;
-                ++c;
-                continue;
-            }
-            const size_t length = utf8SequenceLength(c, size_t(end - c));
-            if (length == 0)
-                return false;
-            c += length;
-        }
-        return true;
+    void appendByLibrary(const std::string& value, size_t recordStart) {
+        record.resize(recordStart);
+        text.get_ref<std::string&>() = value;
+        serializer.dump(text, false, false, 0);
     }
 
     // The length of the well-formed UTF-8 sequence at `c` (Unicode's table of well-formed
