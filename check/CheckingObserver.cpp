@@ -327,13 +327,18 @@ void CheckingObserver::judgeGatewayNumber(const std::string& text, size_t offset
 }
 
 void CheckingObserver::addRemarks(const Map& map) {
+    // The count only matters below the goal: the walk stops once it is reached and an exit
+    // is found.
     size_t diamonds = 0;
     bool exit = false;
-    for (const Map::Column& column : map.cells)
+    for (const Map::Column& column : map.cells) {
         for (int32_t cell : column) {
             diamonds += isDiamondCell(cell);
             exit = exit || cell == kExitCell;
         }
+        if (exit && diamonds >= map.diamondGoal)
+            break;
+    }
     if (diamonds < map.diamondGoal)
         add(rules::kFewDiamonds, goalPlace_,
             countOf(diamonds, "diamant", "diamants") + " pour un objectif de " +
