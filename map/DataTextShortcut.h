@@ -22,12 +22,12 @@ public:
 
     // Once prepared: builds the map into `loaded`, telling `observer`, or throws the
     // MapLoadError that the whole parse throws. Without an observer that reads the text
-    // (MapFileObserver::readsText), `writable` is the
-    // source text's own buffer, where the Data text is condensed in place (from its start):
-    // the source is then spent, and `keepOnly` is given the condensed text's length (with
-    // its NUL) to give the rest of the buffer back; it returns where the buffer now is. With
-    // an observer that reads it, the source stays whole and the text node gets the condensed text,
-    // so that the observer sees the document the whole parse gives.
+    // (MapFileObserver::readsText), `writable` is the source text's own buffer, where the
+    // Data text is condensed in place (from its start): the source is then spent, and
+    // `keepOnly` is given the condensed text's length (with its NUL) to give the rest of the
+    // buffer back; it returns where the buffer now is. With an observer that reads it, the
+    // source stays whole and the text node gets the condensed text, so that the observer
+    // sees the document the whole parse gives.
     void read(char* writable, const std::function<char*(size_t)>& keepOnly, Map& loaded,
               const std::string& fileName, MapFileObserver* observer);
 
