@@ -37,6 +37,7 @@ void CheckingObserver::documentRead(const TiXmlDocument& document, const ParsedT
     places_ = FilePlaces(text.text, text.length);
     parsed_ = text.parsed;
     endsAtNul_ = text.endsAtNul;
+    dataTextCondensed_ = text.dataTextCondensed;
 }
 
 void CheckingObserver::mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) {
@@ -326,13 +327,18 @@ void CheckingObserver::judgeGatewayNumber(const std::string& text, size_t offset
 }
 
 void CheckingObserver::addRemarks(const Map& map) {
+    // The count only matters below the goal: the walk stops once it is reached and an exit
+    // is found.
     size_t diamonds = 0;
     bool exit = false;
-    for (const Map::Column& column : map.cells)
+    for (const Map::Column& column : map.cells) {
         for (int32_t cell : column) {
             diamonds += isDiamondCell(cell);
             exit = exit || cell == kExitCell;
         }
+        if (exit && diamonds >= map.diamondGoal)
+            break;
+    }
     if (diamonds < map.diamondGoal)
         add(rules::kFewDiamonds, goalPlace_,
             countOf(diamonds, "diamant", "diamants") + " pour un objectif de " +
@@ -355,14 +361,30 @@ bool CheckingObserver::place(TextOf which, const ReadText& text) {
     if (text.text == nullptr)
         return false;
     // The kept findings are in the report's order, which within one text is the offsets'.
-    if (!sourceOffsetsOfText(source_, sourceLength_, places_.offsetOf(text.start), *text.text,
-                             offsets))
+    const size_t start = places_.offsetOf(text.start);
+    if (which == TextOf::kData && dataTextCondensed_) {
+        // In step by the way it was read: only the part up to the last finding is read again.
+        if (!offsetsInCondensedText(start, *text.text, offsets))
+            return false;
+    } else if (!sourceOffsetsOfText(source_, sourceLength_, start, *text.text, offsets)) {
         return false;
+    }
     for (size_t i = 0; i < offsets.size(); ++i) {
         const FilePlace where = places_.placeOf(offsets[i]);
         findings[i]->line = where.line;
         findings[i]->column = where.column;
     }
+    return true;
+}
+
+bool CheckingObserver::offsetsInCondensedText(size_t start, const TiXmlText& text,
+                                              std::vector<size_t>& offsets) const {
+    TextSourceOffsets reading(source_, sourceLength_, start, text);
+    std::vector<size_t> found(offsets.size());
+    for (size_t i = 0; i < offsets.size(); ++i)
+        if (!reading.offsetOf(offsets[i], found[i]))
+            return false;
+    offsets.swap(found);
     return true;
 }
 

@@ -79,6 +79,7 @@ private:
     FilePlaces places_{"", 0};
     size_t parsed_ = 0;
     bool endsAtNul_ = false;
+    bool dataTextCondensed_ = false; // see ParsedText
     const TiXmlElement* map_ = nullptr;
     size_t width_ = 0, height_ = 0;
     ReadText data_, gateway_;
@@ -118,6 +119,10 @@ private:
     // the file; when that cannot be done, they stay at the text's start. True when it reads
     // in step; only known for the Data text of a reading that overflowed, or with findings.
     bool place(TextOf which, const ReadText& text);
+    // What sourceOffsetsOfText gives for a text known to read in step (ParsedText's
+    // dataTextCondensed), reading it only as far as the last offset asked.
+    bool offsetsInCondensedText(size_t start, const TiXmlText& text,
+                                std::vector<size_t>& offsets) const;
     // Where a finding of the Data text goes on a second reading.
     FilePlace placeInDataText(size_t offset);
 };

@@ -48,8 +48,7 @@ public:
         record += ",\"cell\":";
         appendNumberOrNull(record, finding.cell);
         record += severityAndRule(finding);
-        text.get_ref<std::string&>() = finding.message;
-        serializer.dump(text, false, false, 0);
+        appendJsonString(finding.message);
         record += '}';
         out.write(record.data(), std::streamsize(record.size()));
     }
@@ -80,6 +79,68 @@ private:
                                                   ' ', nlohmann::detail::error_handler_t::replace};
     std::string lastRule, middle;
     MapFileFinding::Severity lastSeverity = MapFileFinding::kError;
+
+    // The message as the library writes it. Most need no escape but those of their quotes and
+    // backslashes, and are written here as the library would write them; a message with a
+    // control character or bytes that are not UTF-8 is left to the library.
+    void appendJsonString(const std::string& value) {
+        const size_t recordStart = record.size();
+        record += '"';
+        const auto* begin = reinterpret_cast<const unsigned char*>(value.data());
+        const auto* end = begin + value.size();
+        const auto* from = begin;
+        for (const auto* c = begin; c < end;) {
+            if (*c >= 0x80) {
+                const size_t length = utf8SequenceLength(c, size_t(end - c));
+                if (length == 0)
+                    return appendByLibrary(value, recordStart);
+                c += length;
+            } else if (*c < 0x20) {
+                return appendByLibrary(value, recordStart);
+            } else if (*c == '"' || *c == '\\') {
+                record.append(reinterpret_cast<const char*>(from), size_t(c - from));
+                record += '\\';
+                from = c++;
+            } else {
+                ++c;
+            }
+        }
+        record.append(reinterpret_cast<const char*>(from), size_t(end - from));
+        record += '"';
+    }
+
+    void appendByLibrary(const std::string& value, size_t recordStart) {
+        record.resize(recordStart);
+        text.get_ref<std::string&>() = value;
+        serializer.dump(text, false, false, 0);
+    }
+
+    // The length of the well-formed UTF-8 sequence at `c` (Unicode's table of well-formed
+    // sequences: no overlong form, no surrogate, nothing past U+10FFFF), or 0.
+    static size_t utf8SequenceLength(const unsigned char* c, size_t left) {
+        const auto in = [](unsigned char byte, unsigned char low, unsigned char high) {
+            return byte >= low && byte <= high;
+        };
+        if (in(c[0], 0xC2, 0xDF))
+            return left >= 2 && in(c[1], 0x80, 0xBF) ? 2 : 0;
+        if (in(c[0], 0xE0, 0xEF)) {
+            if (left < 3 || !in(c[2], 0x80, 0xBF))
+                return 0;
+            const bool second = c[0] == 0xE0   ? in(c[1], 0xA0, 0xBF)
+                                : c[0] == 0xED ? in(c[1], 0x80, 0x9F)
+                                               : in(c[1], 0x80, 0xBF);
+            return second ? 3 : 0;
+        }
+        if (in(c[0], 0xF0, 0xF4)) {
+            if (left < 4 || !in(c[2], 0x80, 0xBF) || !in(c[3], 0x80, 0xBF))
+                return 0;
+            const bool second = c[0] == 0xF0   ? in(c[1], 0x90, 0xBF)
+                                : c[0] == 0xF4 ? in(c[1], 0x80, 0x8F)
+                                               : in(c[1], 0x80, 0xBF);
+            return second ? 4 : 0;
+        }
+        return 0;
+    }
 
     static void appendNumberOrNull(std::string& out, long value) {
         if (value > 0)

@@ -2,6 +2,7 @@
 #include "DataTextCells.h"
 #include "FilePlaces.h"
 #include "Map.h"
+#include "MapFileReader.h"
 #include "TextCondensing.h"
 #include "XmlPlaces.h"
 #include "XmlStructureCheck.h"
@@ -54,7 +55,7 @@ bool DataTextShortcut::prepare(MapText source, size_t minimumBody) {
     return dataText_->ValueStr() == standInValue;
 }
 
-void DataTextShortcut::read(bool spendable, const std::function<char*(size_t)>& keepOnly,
+void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& keepOnly,
                             Map& loaded, const std::string& fileName, MapFileObserver* observer) {
     const char* body = source_.text + standIn_.bodyStart;
     const size_t bodyLength = standIn_.bodyEnd - standIn_.bodyStart;
@@ -65,11 +66,20 @@ void DataTextShortcut::read(bool spendable, const std::function<char*(size_t)>& 
                               source_.text + source_.length + 1, map.width, map.height,
                               cells.data());
             // The file's bytes are spent: they are given back before the grid is made.
-            if (spendable)
+            if (writable != nullptr)
                 keepOnly(1);
             storeDataTextCells(cells.data(), map);
         };
-        readMapDocument(document_, source_, parsed_, &readCells, loaded, fileName, nullptr);
+        readMapDocument(document_, source_, parsed_, &readCells, nullptr, loaded, fileName,
+                        nullptr);
+        return;
+    }
+    if (!observer->readsText() && writable != nullptr) {
+        const size_t length = condenseXmlText(body, bodyLength, writable);
+        // The file's bytes are spent: only the text is kept while the grid is built.
+        writable = keepOnly(length + 1);
+        writable[length] = '\0';
+        readMapDocument(document_, source_, parsed_, nullptr, writable, loaded, fileName, observer);
         return;
     }
     std::string value(bodyLength, '\0');
@@ -77,5 +87,6 @@ void DataTextShortcut::read(bool spendable, const std::function<char*(size_t)>& 
     // The node is ours and not const: its value is taken over rather than copied, the
     // largest text of the file.
     const_cast<std::string&>(dataText_->ValueStr()).swap(value);
-    readMapDocument(document_, source_, parsed_, nullptr, loaded, fileName, observer);
+    readMapDocument(document_, source_, parsed_, nullptr, nullptr, loaded, fileName, observer,
+                    true);
 }

@@ -51,6 +51,25 @@ RowReading describeRow(const char* text, size_t y, const char* rowStart, const c
     return row;
 }
 
+// The same for a row inside the map, from where its parse stopped: at `cell`, after its
+// cell `x` (its last) when x is below the width, else after `width` cells and a comma.
+RowReading describeParsedRow(const char* text, size_t y, const char* rowStart, const char* rowEnd,
+                             size_t width, size_t x, const char* cell) {
+    if (rowStart == rowEnd || x < width) {
+        RowReading row{y, rowStart == rowEnd ? 0 : x + 1, size_t(rowStart - text),
+                       size_t(rowEnd - text), size_t(rowEnd - text)};
+        return row;
+    }
+    RowReading row{y, width + 1, size_t(rowStart - text), size_t(rowEnd - text), 0};
+    for (const char* c = cell;
+         (c = static_cast<const char*>(std::memchr(c, ',', rowEnd - c))) != nullptr; ++c)
+        ++row.cells;
+    while (cell < rowEnd && isCellBlank(*cell))
+        ++cell;
+    row.firstExtraCell = size_t(cell - text);
+    return row;
+}
+
 // Map::parseData, telling `observer` (when there is one) of each row and unknown code, and
 // filling `gatewayCell` (when given) with what the text gives for that cell.
 void parseDataText(Map& map, const char* text, MapFileObserver* observer,
@@ -74,9 +93,11 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
         const bool gatewayRow = gatewayCell != nullptr && gatewayCell->row == y;
         if (gatewayRow)
             gatewayCell->offset = size_t(rowEnd - text); // unless the row reaches the cell
+        // Where the parse of the row stopped: after `x` cells, at `cell`.
+        const char* cell = rowStart;
+        size_t x = 0;
         if (y < map.height) {
-            const char* cell = rowStart;
-            for (size_t x = 0; x < map.width; ++x) {
+            for (; x < map.width; ++x) {
                 // Cells are a few bytes long: a plain scan beats a call to memchr.
                 const char* cellEnd = cell;
                 while (cellEnd < rowEnd && *cellEnd != ',')
@@ -109,7 +130,9 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
             }
         }
         if (observer != nullptr)
-            observer->rowRead(describeRow(text, y, rowStart, rowEnd, map.width));
+            observer->rowRead(y < map.height
+                                  ? describeParsedRow(text, y, rowStart, rowEnd, map.width, x, cell)
+                                  : describeRow(text, y, rowStart, rowEnd, map.width));
         p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
     }
     cells.store();
@@ -220,10 +243,12 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
 } // namespace
 
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
-                     const GridReading* readCells, Map& loaded, const std::string& fileName,
-                     MapFileObserver* observer) {
+                     const GridReading* readCells, const char* dataTextRead, Map& loaded,
+                     const std::string& fileName, MapFileObserver* observer,
+                     bool dataTextCondensed) {
     if (observer != nullptr)
-        observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul});
+        observer->documentRead(
+            document, {source.text, source.length, parsed, source.endsAtNul, dataTextCondensed});
 
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* mapElement = root.ToElement();
@@ -265,7 +290,8 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
     } else {
         // Cells that the Data text does not give are 0, whatever map was open before.
         loaded.cells.assign(width, Map::Column(height, 0));
-        parseDataText(loaded, data ? data->GetText() : nullptr, observer,
+        const char* dataText = dataTextRead ? dataTextRead : data ? data->GetText() : nullptr;
+        parseDataText(loaded, dataText, observer,
                       observer != nullptr && gatewayInside ? &gatewayCell : nullptr);
     }
 
@@ -355,11 +381,11 @@ void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
         if (allowed == MapReadPath::kShortcut && shortcut.prepare(source, minimumData)) {
             if (taken != nullptr)
                 *taken = MapReadPath::kShortcut;
-            shortcut.read(true, keepOnly, loaded, fileName, observer);
+            shortcut.read(bytes, keepOnly, loaded, fileName, observer);
         } else {
             TiXmlDocument document;
             const size_t parsed = parseMapText(source, document, fileName);
-            readMapDocument(document, source, parsed, nullptr, loaded, fileName, observer);
+            readMapDocument(document, source, parsed, nullptr, nullptr, loaded, fileName, observer);
         }
         map = std::move(loaded);
     } catch (const std::bad_alloc&) {

@@ -98,6 +98,9 @@ struct ParsedText {
     // starts no node at the top level, and the rest of the text is not part of the document.
     size_t parsed;
     bool endsAtNul; // a NUL byte ends the text: the file's bytes after it are not read
+    // The Data text's value is these bytes from its text node's place up to the next '<', white
+    // space condensed and nothing else changed: read again, it reads in step to its end.
+    bool dataTextCondensed = false;
 };
 
 // Told by Map::load what it reads, in this order, for tools that check map files. A load that
@@ -105,6 +108,10 @@ struct ParsedText {
 class MapFileObserver {
 public:
     virtual ~MapFileObserver() = default;
+    // Whether it looks at the parsed text's bytes or the document's Data text. One that does
+    // not lets the reader condense that text in place, as a load without observer does: the
+    // text given to documentRead is then spent, and the Data element's text a stand-in.
+    virtual bool readsText() const { return true; }
     // The document once parsed, and the text TinyXML parsed. Places in the file count in that
     // text, which lives until mapRead returns.
     virtual void documentRead(const TiXmlDocument& document, const ParsedText& text) = 0;

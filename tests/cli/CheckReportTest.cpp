@@ -694,3 +694,50 @@ TEST(CheckReport, ReportsStayValidWhateverTheMessagesHold) {
         EXPECT_NE(message.find("é"), std::string::npos) << message;
     }
 }
+
+// A message goes into the JSON report exactly as the JSON library writes it, byte for byte,
+// whether it needs escapes, is well-formed UTF-8 or not.
+TEST(CheckReport, JsonMessagesAreWrittenAsTheLibraryWritesThem) {
+    const std::vector<std::string> messages = {
+        "rangée 1, colonne 2 : code de case inconnu « Nope »",
+        "plain",
+        "",
+        "\x7f del",
+        "quote \" and \\ backslash",
+        "tab\there",
+        "\x01 control",
+        "four \xf0\x9f\x98\x80 bytes",
+        "top \xf4\x8f\xbf\xbf",
+        "past \xf4\x90\x80\x80",
+        "overlong \xc0\x80",
+        "overlong \xe0\x80\xaf",
+        "surrogate \xed\xa0\x80",
+        "lone \x80",
+        "cut \xe2\x82",
+        "cut at end \xc3",
+        "\xff\xfe",
+        "e \xe2\x82\xac euro",
+    };
+    for (const std::string& message : messages) {
+        std::ostringstream out;
+        {
+            const std::unique_ptr<ReportPrinter> printer =
+                makeReportPrinter(ReportFormat::kJson, out);
+            printer->startFile("a.xml");
+            printer->fileRead(true);
+            printer->finding({MapFileFinding::kWarning, "r", 1, 1, 0, 0, message});
+            FindingCounts counts;
+            counts.warnings = 1;
+            printer->endFile(counts);
+            printer->printEnd({1, 0, counts, 1});
+        }
+        const std::string text = out.str();
+        const std::string key = "\"message\":";
+        const size_t start = text.find(key);
+        const size_t end = text.find("}],\"omitted\"");
+        ASSERT_TRUE(start != std::string::npos && end != std::string::npos) << text;
+        const std::string written = text.substr(start + key.size(), end - start - key.size());
+        EXPECT_EQ(written, json(message).dump(-1, ' ', false, json::error_handler_t::replace))
+            << message;
+    }
+}
