@@ -259,9 +259,7 @@ void readObservedDataTextCells(const char* body, const char* end, const char* re
                             if (last == kBlank)
                                 last = scan.skipBlanks();
                         }
-                        if (gatewayHere)
-                            gatewayCode = spacedCode;
-                        code = gatewayHere ? gatewayCode.data() : spacedCode.data();
+                        code = spacedCode.data();
                         length = spacedCode.size();
                     }
                 }
@@ -278,8 +276,9 @@ void readObservedDataTextCells(const char* body, const char* end, const char* re
                     observer.unknownCode({y, x, codeOffset, code, length});
                 if (gatewayHere) {
                     gatewayGiven = true;
+                    gatewayCode.assign(code, length);
                     gatewayCell->given = true;
-                    gatewayCell->code = code;
+                    gatewayCell->code = gatewayCode.data();
                     gatewayCell->length = length;
                     gatewayCell->value = value;
                     gatewayCell->offset = codeOffset;

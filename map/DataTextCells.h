@@ -22,9 +22,9 @@ void readDataTextCells(const char* body, const char* end, const char* readable, 
 
 // The same, telling `observer` of each row and each unknown code, and filling `gatewayCell`
 // (when given), as the cell parse of the text TinyXML makes of the bytes tells and fills them:
-// offsets count in that text, and a code is given as it reads there: from the file's bytes,
-// or, for one with white space inside, from `gatewayCode` for the gateway's cell (which must
-// live until the observer is told of it) and from a copy of the call's own for the others.
+// offsets count in that text, and a code is given as it reads there. The gateway's code is
+// kept in `gatewayCode`, which must live until the observer is told of it: the file's bytes
+// need not.
 void readObservedDataTextCells(const char* body, const char* end, const char* readable,
                                size_t width, size_t height, uint8_t* cells,
                                MapFileObserver& observer, GatewayCellReading* gatewayCell,

@@ -75,14 +75,16 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
         return;
     }
     if (!observer->readsText()) {
-        // The text is read once, from the file's bytes, which stay until the observer is told
-        // of the gateway's cell.
+        // The text is read once, from the file's bytes.
         std::string gatewayCode;
         const GridReading readCells = [&](Map& map, GatewayCellReading* gatewayCell) {
             std::vector<uint8_t> cells(size_t(map.width) * map.height);
             readObservedDataTextCells(body, source_.text + standIn_.bodyEnd,
                                       source_.text + source_.length + 1, map.width, map.height,
                                       cells.data(), *observer, gatewayCell, gatewayCode);
+            // The file's bytes are spent: they are given back before the grid is made.
+            if (writable != nullptr)
+                keepOnly(1);
             storeDataTextCells(cells.data(), map);
         };
         readMapDocument(document_, source_, parsed_, &readCells, nullptr, loaded, fileName,
