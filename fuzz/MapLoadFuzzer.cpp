@@ -181,15 +181,16 @@ struct LoadOutcome {
 
 // A load from a map that holds something, with the random generator in a known state, so
 // that diamonds draw the same colours on both paths.
-template <typename Load> LoadOutcome outcomeOf(bool observed, Load load) {
+// `observed`: 0 without an observer, 1 with one that reads the text, 2 with one that does not.
+template <typename Load> LoadOutcome outcomeOf(int observed, Load load) {
     LoadOutcome outcome;
     outcome.map.resize(3, 2);
     outcome.map.cells[1][1] = 7;
     outcome.map.name = "avant";
-    ReadingTranscript transcript;
+    ReadingTranscript transcript(observed != 2);
     std::srand(26);
     try {
-        load(outcome.map, observed ? &transcript : nullptr, outcome.taken);
+        load(outcome.map, observed != 0 ? &transcript : nullptr, outcome.taken);
     } catch (const MapLoadError& error) {
         outcome.failed = true;
         outcome.failure = error.failure;
@@ -239,7 +240,13 @@ void expectSame(const LoadOutcome& whole, const LoadOutcome& other, const char* 
 // Both reading paths, with and without an observer, from the bytes and from the file.
 void checkPathsAgree(const uint8_t* data, size_t size, const std::string& path) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (bool observed : {true, false}) {
+    for (int observed : {1, 2, 0}) {
+        const char* const shortcutName = observed == 1   ? "shortcut, observed"
+                                         : observed == 2 ? "shortcut, observed without the text"
+                                                         : "shortcut";
+        const char* const loadName = observed == 1   ? "Map::load, observed"
+                                     : observed == 2 ? "Map::load, observed without the text"
+                                                     : "Map::load";
         const LoadOutcome whole =
             outcomeOf(observed, [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
                 loadMapBytes(map, bytes, path, observer, MapReadPath::kWholeParse, &taken);
@@ -250,14 +257,14 @@ void checkPathsAgree(const uint8_t* data, size_t size, const std::string& path) 
                                  loadMapBytes(map, bytes, path, observer, MapReadPath::kShortcut,
                                               &taken);
                              }),
-                   observed ? "shortcut, observed" : "shortcut");
+                   shortcutName);
         expectSame(whole,
                    outcomeOf(observed,
                              [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
                                  taken = MapReadPath::kShortcut;
                                  map.load(path, observer);
                              }),
-                   observed ? "Map::load, observed" : "Map::load");
+                   loadName);
     }
 }
 

@@ -2,10 +2,12 @@
 #include "CellCodeTable.h"
 #include "CellCodes.h"
 #include "Map.h"
+#include "MapFileReader.h"
 
 #include <algorithm>
 #include <cctype>
 #include <cstring>
+#include <string>
 
 namespace {
 
@@ -116,4 +118,198 @@ void storeDataTextCells(uint8_t* cells, Map& map) {
                 column[r] = block[r * width + x];
         }
     }
+}
+
+namespace {
+
+// The bytes from `body` to the '<' at `end`, read with what the cell parse of the condensed
+// text would count: every run of white space is one space there, or none at the end.
+class CondensedScan {
+public:
+    CondensedScan(const char* body, const uint8_t* of) : p(body), body_(body), of_(of) {}
+
+    uint8_t classHere() const { return of_[static_cast<unsigned char>(*p)]; }
+    // Where `p` is in the condensed text.
+    size_t offset() const { return size_t(p - body_) - removed_; }
+    // Past a run of white space, if one starts here; returns the class of what follows it.
+    uint8_t skipBlanks() {
+        const char* const start = p;
+        while (classHere() == kBlank)
+            ++p;
+        const uint8_t next = classHere();
+        if (p != start)
+            removed_ += size_t(p - start) - (next == kEnd ? 0 : 1);
+        return next;
+    }
+    // `count` bytes of white space, then more that are none: one space is kept of them.
+    void skipPadding(size_t count) {
+        if (count > 1)
+            removed_ += count - 1;
+    }
+    // To the next '"' (true) or the end (false).
+    bool seekQuote() {
+        for (;;) {
+            const uint8_t c = classHere();
+            if (c == kQuote)
+                return true;
+            if (c == kEnd)
+                return false;
+            if (c == kBlank)
+                skipBlanks();
+            else
+                ++p;
+        }
+    }
+    // To the end of the row, '"' or the end, counting its commas; when `extraAfter` of them
+    // are passed (0: at once), `extra` gets where the next cell's code starts.
+    size_t commasToRowEnd(size_t extraAfter, size_t& extra) {
+        size_t commas = 0;
+        if (extraAfter == 0) {
+            skipBlanks();
+            extra = offset();
+        }
+        for (;;) {
+            const uint8_t c = classHere();
+            if (c == kQuote || c == kEnd)
+                return commas;
+            if (c == kBlank) {
+                skipBlanks();
+            } else {
+                ++p;
+                if (c == kComma && ++commas == extraAfter) {
+                    skipBlanks();
+                    extra = offset();
+                }
+            }
+        }
+    }
+
+    const char* p;
+
+private:
+    const char* const body_;
+    const uint8_t* const of_;
+    size_t removed_ = 0;
+};
+
+} // namespace
+
+void readObservedDataTextCells(const char* body, const char* end, const char* readable,
+                               size_t width, size_t height, uint8_t* cells,
+                               MapFileObserver& observer, GatewayCellReading* gatewayCell,
+                               std::string& gatewayCode) {
+    (void)end; // the scan stops at its '<'
+    const ByteClasses classes;
+    const uint8_t* const of = classes.of;
+    const OneProbeTable& codes = cellCodeTable();
+    const OneProbeTable& paddedCells = paddedCellTable();
+    CondensedScan scan(body, of);
+    // A code with white space inside, as the condensed text gives it; the gateway's own copy
+    // lives until the observer is told of it.
+    std::string spacedCode;
+    bool gatewayRowFound = false;
+    if (gatewayCell != nullptr)
+        gatewayCell->inText = true;
+    for (size_t y = 0; scan.seekQuote(); ++y) {
+        ++scan.p; // the row's opening quote
+        const size_t rowStart = scan.offset();
+        const bool gatewayRow = gatewayCell != nullptr && gatewayCell->row == y;
+        gatewayRowFound = gatewayRowFound || gatewayRow;
+        bool gatewayGiven = false;
+        size_t count = 0;
+        size_t extra = 0;
+        bool extraFound = false;
+        if (y < height) {
+            uint8_t* const row = cells + y * width;
+            uint8_t last = kComma;
+            size_t x = 0;
+            for (; x < width && last == kComma; ++x) {
+                const bool gatewayHere = gatewayRow && gatewayCell->column == x;
+                if (!gatewayHere && readable - scan.p >= 8) {
+                    const uint64_t word = CellCodeKeys::wordAt(scan.p);
+                    const int32_t value = paddedCells.valueOf(word);
+                    if (value >= 0) {
+                        // Spaces in front of the code, then the code and its comma.
+                        const uint64_t notSpace = word ^ 0x2020202020202020ull;
+                        scan.skipPadding(size_t(__builtin_ctzll(notSpace)) / 8);
+                        if (value > 0)
+                            row[x] = static_cast<uint8_t>(value);
+                        scan.p += 8;
+                        continue;
+                    }
+                }
+                scan.skipBlanks();
+                const char* code = scan.p;
+                const size_t codeOffset = scan.offset();
+                while (scan.classHere() == kPlain)
+                    ++scan.p;
+                size_t length = size_t(scan.p - code);
+                last = scan.classHere();
+                bool spaced = false;
+                if (last == kBlank) {
+                    last = scan.skipBlanks();
+                    if (last == kPlain) {
+                        spaced = true;
+                        spacedCode.assign(code, length);
+                        while (last == kPlain) {
+                            spacedCode += ' ';
+                            while (scan.classHere() == kPlain)
+                                spacedCode += *scan.p++;
+                            last = scan.classHere();
+                            if (last == kBlank)
+                                last = scan.skipBlanks();
+                        }
+                        code = spacedCode.data();
+                        length = spacedCode.size();
+                    }
+                }
+                int32_t value = -1;
+                if (!spaced && length <= CellCodeKeys::kLongestCode) {
+                    const uint64_t key = readable - code >= 8
+                                             ? CellCodeKeys::keyOfReadable(code, length)
+                                             : CellCodeKeys::keyOf(code, length);
+                    value = codes.valueOf(key);
+                }
+                if (value > 0)
+                    row[x] = static_cast<uint8_t>(value);
+                else if (value < 0)
+                    observer.unknownCode({y, x, codeOffset, code, length});
+                if (gatewayHere) {
+                    gatewayGiven = true;
+                    gatewayCode.assign(code, length);
+                    gatewayCell->given = true;
+                    gatewayCell->code = gatewayCode.data();
+                    gatewayCell->length = length;
+                    gatewayCell->value = value;
+                    gatewayCell->offset = codeOffset;
+                }
+                if (last == kComma)
+                    ++scan.p;
+            }
+            if (last == kComma) {
+                // Every cell of the map's width and a comma: the rest lies beyond it.
+                count = width + 1 + scan.commasToRowEnd(0, extra);
+                extraFound = true;
+            } else {
+                count = x; // the last cell read, and nothing after it
+            }
+        } else {
+            count = 1 + scan.commasToRowEnd(width, extra);
+            extraFound = count > width;
+        }
+        const size_t rowEnd = scan.offset();
+        if (rowEnd == rowStart) {
+            count = 0;
+            extraFound = false;
+        }
+        if (gatewayRow && !gatewayGiven)
+            gatewayCell->offset = rowEnd;
+        observer.rowRead({y, count, rowStart, rowEnd, extraFound ? extra : rowEnd});
+        if (scan.classHere() == kEnd)
+            break;
+        ++scan.p; // the closing quote
+    }
+    // Its row is missing: the end of the text, where the scan stopped.
+    if (gatewayCell != nullptr && !gatewayRowFound)
+        gatewayCell->offset = scan.offset();
 }

@@ -6,8 +6,11 @@
 
 #include <cstddef>
 #include <cstdint>
+#include <string>
 
 class Map;
+class MapFileObserver;
+struct GatewayCellReading;
 
 // Reads the cells that the text from `body` (its first byte that is no white space) to `end`
 // (the '<' that ends it) gives, row after row, into `cells`: `width` bytes a row, `height`
@@ -16,6 +19,16 @@ class Map;
 // may be read.
 void readDataTextCells(const char* body, const char* end, const char* readable, size_t width,
                        size_t height, uint8_t* cells);
+
+// The same, telling `observer` of each row and each unknown code, and filling `gatewayCell`
+// (when given), as the cell parse of the text TinyXML makes of the bytes tells and fills them:
+// offsets count in that text, and a code is given as it reads there. The gateway's code is
+// kept in `gatewayCode`, which must live until the observer is told of it: the file's bytes
+// need not.
+void readObservedDataTextCells(const char* body, const char* end, const char* readable,
+                               size_t width, size_t height, uint8_t* cells,
+                               MapFileObserver& observer, GatewayCellReading* gatewayCell,
+                               std::string& gatewayCode);
 
 // Makes the grid of `map` (its size already set) from cells so read, drawing the random
 // diamonds in the order of the text.

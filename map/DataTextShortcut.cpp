@@ -60,7 +60,7 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
     const char* body = source_.text + standIn_.bodyStart;
     const size_t bodyLength = standIn_.bodyEnd - standIn_.bodyStart;
     if (observer == nullptr) {
-        const GridReading readCells = [&](Map& map) {
+        const GridReading readCells = [&](Map& map, GatewayCellReading*) {
             std::vector<uint8_t> cells(size_t(map.width) * map.height);
             readDataTextCells(body, source_.text + standIn_.bodyEnd,
                               source_.text + source_.length + 1, map.width, map.height,
@@ -74,12 +74,21 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
                         nullptr);
         return;
     }
-    if (!observer->readsText() && writable != nullptr) {
-        const size_t length = condenseXmlText(body, bodyLength, writable);
-        // The file's bytes are spent: only the text is kept while the grid is built.
-        writable = keepOnly(length + 1);
-        writable[length] = '\0';
-        readMapDocument(document_, source_, parsed_, nullptr, writable, loaded, fileName, observer);
+    if (!observer->readsText()) {
+        // The text is read once, from the file's bytes.
+        std::string gatewayCode;
+        const GridReading readCells = [&](Map& map, GatewayCellReading* gatewayCell) {
+            std::vector<uint8_t> cells(size_t(map.width) * map.height);
+            readObservedDataTextCells(body, source_.text + standIn_.bodyEnd,
+                                      source_.text + source_.length + 1, map.width, map.height,
+                                      cells.data(), *observer, gatewayCell, gatewayCode);
+            // The file's bytes are spent: they are given back before the grid is made.
+            if (writable != nullptr)
+                keepOnly(1);
+            storeDataTextCells(cells.data(), map);
+        };
+        readMapDocument(document_, source_, parsed_, &readCells, nullptr, loaded, fileName,
+                        observer);
         return;
     }
     std::string value(bodyLength, '\0');

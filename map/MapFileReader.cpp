@@ -286,7 +286,7 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
     if (observer != nullptr)
         observer->dataRead(data);
     if (readCells != nullptr) {
-        (*readCells)(loaded);
+        (*readCells)(loaded, observer != nullptr && gatewayInside ? &gatewayCell : nullptr);
     } else {
         // Cells that the Data text does not give are 0, whatever map was open before.
         loaded.cells.assign(width, Map::Column(height, 0));

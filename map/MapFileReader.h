@@ -109,8 +109,9 @@ class MapFileObserver {
 public:
     virtual ~MapFileObserver() = default;
     // Whether it looks at the parsed text's bytes or the document's Data text. One that does
-    // not lets the reader condense that text in place, as a load without observer does: the
-    // text given to documentRead is then spent, and the Data element's text a stand-in.
+    // not lets the reader take the cells straight from the file's bytes, as a load without
+    // observer does: the text given to documentRead may then be spent, and the Data element's
+    // text is a stand-in.
     virtual bool readsText() const { return true; }
     // The document once parsed, and the text TinyXML parsed. Places in the file count in that
     // text, which lives until mapRead returns.

@@ -30,11 +30,16 @@ void describeTree(const TiXmlNode& node, int depth, std::string& out) {
 } // namespace
 
 void ReadingTranscript::documentRead(const TiXmlDocument& document, const ParsedText& parsed) {
+    const std::string numbers = "document " + std::to_string(parsed.length) + " " +
+                                std::to_string(parsed.parsed) + " " +
+                                std::to_string(parsed.endsAtNul);
+    if (!readsText_) {
+        lines.push_back(numbers);
+        return;
+    }
     std::string tree;
     describeTree(document, 0, tree);
-    lines.push_back("document " + std::to_string(parsed.length) + " " +
-                    std::to_string(parsed.parsed) + " " + std::to_string(parsed.endsAtNul) + " " +
-                    std::string(parsed.text, parsed.length) + "\n" + tree);
+    lines.push_back(numbers + " " + std::string(parsed.text, parsed.length) + "\n" + tree);
 }
 
 void ReadingTranscript::mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) {
@@ -49,8 +54,8 @@ void ReadingTranscript::numberRead(const NumberReading& number) {
 
 void ReadingTranscript::dataRead(const TiXmlElement* data) {
     const TiXmlNode* first = data ? data->FirstChild() : nullptr;
-    lines.push_back("data " + place(data) + " " + place(first) + " " +
-                    text(data ? data->GetText() : nullptr));
+    lines.push_back("data " + place(data) + " " + place(first) +
+                    (readsText_ ? " " + text(data ? data->GetText() : nullptr) : ""));
 }
 
 void ReadingTranscript::rowRead(const RowReading& row) {

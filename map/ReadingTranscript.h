@@ -12,6 +12,11 @@ class ReadingTranscript : public MapFileObserver {
 public:
     std::vector<std::string> lines;
 
+    // One that does not read the text writes down neither the parsed text nor the document
+    // nor the Data text, which may then be a stand-in: the rest is what a reader is told.
+    explicit ReadingTranscript(bool readsText = true) : readsText_(readsText) {}
+    bool readsText() const override { return readsText_; }
+
     void documentRead(const TiXmlDocument& document, const ParsedText& text) override;
     void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override;
     void numberRead(const NumberReading& number) override;
@@ -22,4 +27,7 @@ public:
     void gatewayCellRead(const GatewayCellReading& cell) override;
     void goalRead(const GoalReading& goal) override;
     void mapRead(const Map& map) override;
+
+private:
+    bool readsText_;
 };

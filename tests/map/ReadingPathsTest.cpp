@@ -41,11 +41,11 @@ struct Outcome {
     MapReadPath taken{};
 };
 
-Outcome load(const std::string& bytes, bool observed, MapReadPath allowed) {
+Outcome load(const std::string& bytes, bool observed, MapReadPath allowed, bool readsText = true) {
     Outcome outcome;
     outcome.map.resize(2, 2);
     outcome.map.cells[1][1] = 7;
-    ReadingTranscript transcript;
+    ReadingTranscript transcript(readsText);
     std::srand(3);
     try {
         loadMapBytes(outcome.map, bytes, "carte.xml", observed ? &transcript : nullptr, allowed,
@@ -103,6 +103,16 @@ std::vector<PathCase> pathCases() {
          withData("\n\"Avatar1,Rock\"\n\"Stone\"\n\"Exit,Exit,Exit,Exit\"\n"), kShortcut},
         {"a gateway on a cell the text leaves out",
          replaced(withData("\n\"Avatar1\"\n"), "\"0,0\"", "\"2,1\""), kShortcut},
+        {"the gateway on a code with blanks inside; a blank row, an empty row, a long row",
+         replaced(withData("\n\"Stone,  St \t one ,Exit\"\n\"  \"\n\"\"\n\"a, b ,c,d\"\n"),
+                  "\"0,0\"", "\"1,0\""),
+         kShortcut},
+        {"the gateway on an unknown code, blanks before the end tag",
+         replaced(withData("\n\"Stone,Rocky\"\n\"x\"  \n \t"), "\"0,0\"", "\"1,0\""), kShortcut},
+        {"the gateway beyond the end of its row",
+         replaced(withData("\n\"Stone,Diam\"\n\"Exit\"\n"), "\"0,0\"", "\"2,0\""), kShortcut},
+        {"the gateway in a row the text leaves out",
+         replaced(withData("\n\"Stone\"\n"), "\"0,0\"", "\"1,1\""), kShortcut},
         {"bytes above 127 in the text", withData("\n\"\xE9t\xE9,.,\"\n"), kShortcut},
         {"a second Data element, not read",
          replaced(kExample, "</Data>", "</Data><Data>\"x\"\n</Data>"), kShortcut},
@@ -139,10 +149,12 @@ std::vector<PathCase> pathCases() {
 TEST(ReadingPaths, EachFileTakesItsPathAndReadsAsTheWholeParse) {
     for (const PathCase& c : pathCases()) {
         SCOPED_TRACE(c.what);
-        for (bool observed : {false, true}) {
-            SCOPED_TRACE(observed ? "observed" : "not observed");
-            const Outcome whole = load(c.bytes, observed, kWhole);
-            const Outcome shortcut = load(c.bytes, observed, kShortcut);
+        // Not observed, observed by a reader of the text, observed by one that reads it not.
+        for (int observer : {0, 1, 2}) {
+            SCOPED_TRACE(observer == 0 ? "not observed" : observer == 1 ? "observed" : "no text");
+            const bool observed = observer != 0;
+            const Outcome whole = load(c.bytes, observed, kWhole, observer != 2);
+            const Outcome shortcut = load(c.bytes, observed, kShortcut, observer != 2);
             EXPECT_EQ(whole.taken, kWhole);
             EXPECT_EQ(shortcut.taken, c.expected);
             EXPECT_EQ(shortcut.failure, whole.failure);
