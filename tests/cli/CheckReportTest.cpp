@@ -478,10 +478,9 @@ TEST(CheckReport, DashReadsStandardInput) {
 // the memory of a few, and the lines printed are the first ones, by place in the file.
 TEST(CheckReport, CountlessFindingsTakeTheMemoryOfThosePrinted) {
     TempFolder folder;
-    const std::string limited = "ulimit -v 150000 &&"; // 150 MB of address space
-    if (runTool("--version", folder, "", limited).status != 0)
-        GTEST_SKIP() << "the program does not start with its address space limited "
-                        "(a sanitizer build reserves terabytes)";
+    const std::string limited = addressSpaceLimit(150000); // 150 MB
+    if (!startsWithin(limited, folder))
+        GTEST_SKIP() << kNoLimitedStart;
     std::string rows;
     std::string codes = "\"";
     for (int i = 0; i < 1000; ++i)
@@ -557,10 +556,9 @@ TEST(CheckReport, NamesArePrintedEscaped) {
 // be loaded, told as such; the next file is still checked.
 TEST(CheckReport, EndlessStandardInputIsToldAndTheNextFileChecked) {
     Fixture f;
-    const std::string limited = "ulimit -v 400000 &&"; // 400 MB of address space
-    if (runTool("--version", f.folder, "", limited).status != 0)
-        GTEST_SKIP() << "the program does not start with its address space limited "
-                        "(a sanitizer build reserves terabytes)";
+    const std::string limited = addressSpaceLimit(400000); // 400 MB
+    if (!startsWithin(limited, f.folder))
+        GTEST_SKIP() << kNoLimitedStart;
     const ToolRun run = runTool("check - lignes.xml </dev/zero", f.folder, "", limited);
     EXPECT_EQ(run.status, 2) << run.errors;
     const std::vector<std::string> lines = linesOf(run.out);

@@ -234,10 +234,9 @@ TEST(Diff, StatusesInputsAndFormats) {
 // maps, not of a million messages.
 TEST(Diff, CountlessChangesStreamInTheMemoryOfTheMaps) {
     TempFolder folder;
-    const std::string limited = "ulimit -v 150000 &&"; // 150 MB of address space
-    if (runTool("--version", folder, "", limited).status != 0)
-        GTEST_SKIP() << "the program does not start with its address space limited "
-                        "(a sanitizer build reserves terabytes)";
+    const std::string limited = addressSpaceLimit(150000); // 150 MB
+    if (!startsWithin(limited, folder))
+        GTEST_SKIP() << kNoLimitedStart;
     for (const char* code : {".", "Stone"}) {
         std::string row = "\"";
         for (int i = 0; i < 1000; ++i)

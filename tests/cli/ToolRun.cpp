@@ -33,3 +33,11 @@ std::vector<std::string> linesOf(const std::string& text) {
         lines.push_back(line);
     return lines;
 }
+
+std::string addressSpaceLimit(long kilobytes) {
+    return "ulimit -v " + std::to_string(kilobytes) + " &&";
+}
+
+bool startsWithin(const std::string& limit, const TempFolder& folder) {
+    return runTool("--version", folder, "", limit).status == 0;
+}

@@ -26,3 +26,11 @@ std::string imagesOption(const std::string& folder = std::string(SOURCE_DIR) + "
 
 // The lines of a program's output, each without its line feed.
 std::vector<std::string> linesOf(const std::string& text);
+
+// A shell command that limits the address space of what follows it to `kilobytes`.
+std::string addressSpaceLimit(long kilobytes);
+// Whether vortanel-map starts at all after `limit`: a sanitizer build reserves terabytes.
+bool startsWithin(const std::string& limit, const TempFolder& folder);
+constexpr const char* kNoLimitedStart =
+    "the program does not start with its address space limited (a sanitizer build reserves "
+    "terabytes)";
