@@ -25,7 +25,6 @@ StreamPlan CheckingObserver::streamPlan(size_t limit) {
     for (RankedFinding& kept : kept_.takeRanked())
         if (kept.rank.sequence < dataStart_ || kept.rank.sequence >= dataEnd_)
             plan.held.push_back(std::move(kept));
-    plan.dataTextPlaced = dataTextInStep_;
     plan.limit = limit;
     return plan;
 }
@@ -37,7 +36,7 @@ void CheckingObserver::documentRead(const TiXmlDocument& document, const ParsedT
     places_ = FilePlaces(text.text, text.length);
     parsed_ = text.parsed;
     endsAtNul_ = text.endsAtNul;
-    dataTextCondensed_ = text.dataTextCondensed;
+    dataTextEnd_ = text.dataTextEnd;
 }
 
 void CheckingObserver::mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) {
@@ -68,12 +67,12 @@ void CheckingObserver::rowRead(const RowReading& row) {
     rows_ = row.row + 1;
     if (row.row >= height_) {
         if (row.row == height_)
-            firstExtraRow_ = row.start - 1; // its opening quote
+            firstExtraRow_ = {row.start - 1, places_.placeOf(row.start - 1)}; // its opening quote
         return;
     }
     if (row.cells < width_)
-        addAt(
-            TextOf::kData, row.end, rules::kShortRow,
+        addInData(
+            row.end, rules::kShortRow,
             [&] {
                 return cellPrefix(row.row + 1, row.cells + 1) + "rangée trop courte, " +
                        countOf(row.cells, "case", "cases") + " sur " + std::to_string(width_) +
@@ -81,8 +80,8 @@ void CheckingObserver::rowRead(const RowReading& row) {
             },
             row.row + 1, row.cells + 1);
     else if (row.cells > width_)
-        addAt(
-            TextOf::kData, row.firstExtraCell, rules::kExtraCells,
+        addInData(
+            row.firstExtraCell, rules::kExtraCells,
             [&] {
                 return cellPrefix(row.row + 1, width_ + 1) +
                        countOf(row.cells - width_, "case en trop", "cases en trop") +
@@ -92,8 +91,8 @@ void CheckingObserver::rowRead(const RowReading& row) {
 }
 
 void CheckingObserver::unknownCode(const CellReading& cell) {
-    addAt(
-        TextOf::kData, cell.offset, rules::kUnknownCode,
+    addInData(
+        cell.offset, rules::kUnknownCode,
         [&] {
             return cellPrefix(cell.row + 1, cell.column + 1) + "code de case inconnu " +
                    quoted(cell.code, cell.length);
@@ -104,6 +103,8 @@ void CheckingObserver::unknownCode(const CellReading& cell) {
 void CheckingObserver::gatewayRead(const GatewayReading& gateway) {
     parsingData_ = false;
     dataEnd_ = sequence_;
+    if (data_.text != nullptr)
+        dataTextEndPlace_ = {dataTextEnd_, places_.placeOf(dataTextEnd_)};
     gateway_ = textOf(gateway.element);
     judgeOthersNamed(*map_, "Gateways", gateway.element, *this);
     if (gateway.element == nullptr) {
@@ -116,18 +117,22 @@ void CheckingObserver::gatewayRead(const GatewayReading& gateway) {
             "passage absent de <Gateways> : lu en (0, 0)");
         return;
     }
-    gatewayQuote_ = gateway.xOffset - 1;
     gatewayGiven_ = true;
+    // Its quote, its column and, when given, its row.
+    std::vector<size_t> positions{gateway.xOffset - 1, gateway.xOffset};
+    if (gateway.pieces > 1)
+        positions.push_back(gateway.yOffset);
+    const std::vector<TextPlace> at = placesInGatewayText(positions);
+    gatewayQuote_ = at[0];
     if (gateway.pieces != 2 || !isWholeNumber(gateway.x.c_str()) ||
         !isWholeNumber(gateway.y.c_str()))
-        addAt(TextOf::kGateway, gatewayQuote_, rules::kBadGateway, [&] {
-            return "passage " + quoted(gateway.quotedPart) +
-                   " : deux nombres séparés par une virgule attendus (lu en (" +
-                   std::to_string(gateway.storedX) + ", " + std::to_string(gateway.storedY) + "))";
-        });
-    judgeGatewayNumber(gateway.x, gateway.xOffset, gateway.storedX, "colonne");
+        addInText(gateway_, gatewayQuote_, rules::kBadGateway,
+            "passage " + quoted(gateway.quotedPart) +
+                " : deux nombres séparés par une virgule attendus (lu en (" +
+                std::to_string(gateway.storedX) + ", " + std::to_string(gateway.storedY) + "))");
+    judgeGatewayNumber(gateway.x, at[1], gateway.storedX, "colonne");
     if (gateway.pieces > 1)
-        judgeGatewayNumber(gateway.y, gateway.yOffset, gateway.storedY, "rangée");
+        judgeGatewayNumber(gateway.y, at[2], gateway.storedY, "rangée");
 }
 
 // The reader puts the avatar on the gateway's cell whatever the file holds there: a save
@@ -145,8 +150,7 @@ void CheckingObserver::gatewayCellRead(const GatewayCellReading& cell) {
                quoted(cell.code, cell.length) + ", que l'éditeur remplace par le mineur";
     };
     if (cell.inText)
-        addAt(TextOf::kData, cell.offset, rules::kGatewayReplaced, message, cell.row + 1,
-              cell.column + 1);
+        addInData(cell.offset, rules::kGatewayReplaced, message, cell.row + 1, cell.column + 1);
     else
         add(rules::kGatewayReplaced, placeOfNode(data_.element ? *data_.element : *map_), message(),
             cell.row + 1, cell.column + 1);
@@ -177,11 +181,9 @@ void CheckingObserver::mapRead(const Map& map) {
         judgeRowCount();
     if (gatewayGiven_ && (map.gatewayX < 0 || map.gatewayY < 0 || map.gatewayX >= map.width ||
                           map.gatewayY >= map.height))
-        addAt(TextOf::kGateway, gatewayQuote_, rules::kGatewayOutside, [&] {
-            return "passage (" + std::to_string(map.gatewayX) + ", " +
-                   std::to_string(map.gatewayY) +
-                   ") hors de la carte : aucune case ne reçoit l'avatar";
-        });
+        addInText(gateway_, gatewayQuote_, rules::kGatewayOutside,
+            "passage (" + std::to_string(map.gatewayX) + ", " + std::to_string(map.gatewayY) +
+                ") hors de la carte : aucune case ne reçoit l'avatar");
     addRemarks(map);
     if (stream_) {
         stream_->finish();
@@ -189,23 +191,21 @@ void CheckingObserver::mapRead(const Map& map) {
     }
     // As compilers list them: by place in the file, remarks last.
     kept_.sort();
-    dataTextInStep_ = place(TextOf::kData, data_);
-    place(TextOf::kGateway, gateway_);
 }
 
 template <typename Message>
-void CheckingObserver::found(CheckRule rule, FilePlace place, TextOf text, size_t offset,
+void CheckingObserver::found(CheckRule rule, FilePlace rankedAt, size_t offset, FilePlace place,
                              Message message, size_t row, size_t cell) {
-    const Rank rank{rule.severity == MapFileFinding::kNote, place.line, place.column, offset,
+    const Rank rank{rule.severity == MapFileFinding::kNote, rankedAt.line, rankedAt.column, offset,
                     sequence_++};
+    const auto finding = [&] {
+        return MapFileFinding{rule.severity, rule.name,  place.line, place.column,
+                              long(row),     long(cell), message()};
+    };
     if (stream_) {
         // The others were kept by the first reading.
         if (parsingData_)
-            stream_->handOut(rank, [&] {
-                const FilePlace where = text == TextOf::kData ? placeInDataText(offset) : place;
-                return MapFileFinding{rule.severity, rule.name,  where.line, where.column,
-                                      long(row),     long(cell), message()};
-            });
+            stream_->handOut(rank, finding);
         return;
     }
     counts.add(rule.severity);
@@ -215,9 +215,7 @@ void CheckingObserver::found(CheckRule rule, FilePlace place, TextOf text, size_
         return;
     if (!kept_.wants(rank))
         return;
-    kept_.keep(
-        rank, text,
-        {rule.severity, rule.name, place.line, place.column, long(row), long(cell), message()});
+    kept_.keep(rank, finding());
 }
 
 void CheckingObserver::add(CheckRule rule, FilePlace place, std::string message) {
@@ -227,14 +225,19 @@ void CheckingObserver::add(CheckRule rule, FilePlace place, std::string message)
 void CheckingObserver::add(CheckRule rule, FilePlace place, std::string message, size_t row,
                            size_t cell) {
     found(
-        rule, place, TextOf::kNone, 0, [&] { return std::move(message); }, row, cell);
+        rule, place, 0, place, [&] { return std::move(message); }, row, cell);
 }
 
 template <typename Message>
-void CheckingObserver::addAt(TextOf text, size_t offset, CheckRule rule, Message message,
-                             size_t row, size_t cell) {
-    const ReadText& read = text == TextOf::kData ? data_ : gateway_;
-    found(rule, read.start, text, offset, message, row, cell);
+void CheckingObserver::addInData(size_t offset, CheckRule rule, Message message, size_t row,
+                                 size_t cell) {
+    found(rule, data_.start, offset, places_.placeOf(offset), message, row, cell);
+}
+
+void CheckingObserver::addInText(const ReadText& text, const TextPlace& at, CheckRule rule,
+                                 std::string message, size_t row, size_t cell) {
+    found(
+        rule, text.start, at.offset, at.place, [&] { return std::move(message); }, row, cell);
 }
 
 CheckingObserver::ReadText CheckingObserver::textOf(const TiXmlElement* element) {
@@ -274,16 +277,13 @@ void CheckingObserver::judgeRowCount() {
         };
         // Where the reader stopped: a "&#0;" ends the text it reads.
         if (data_.text != nullptr)
-            addAt(TextOf::kData, std::strlen(data_.text->Value()), rules::kMissingRows, message,
-                  rows_ + 1);
+            addInText(data_, dataTextEndPlace_, rules::kMissingRows, message(), rows_ + 1);
         else
             add(rules::kMissingRows, placeOfNode(*data_.element), message(), rows_ + 1, 0);
     } else if (rows_ > height_) {
-        addAt(TextOf::kData, firstExtraRow_, rules::kExtraRows, [&] {
-            return rowPrefix(height_ + 1) +
-                   countOf(rows_ - height_, "rangée en trop", "rangées en trop") + " (la carte a " +
-                   countOf(height_, "rangée", "rangées") + ")";
-        });
+        addInText(data_, firstExtraRow_, rules::kExtraRows,
+            rowPrefix(height_ + 1) + countOf(rows_ - height_, "rangée en trop", "rangées en trop") +
+                " (la carte a " + countOf(height_, "rangée", "rangées") + ")");
     }
 }
 
@@ -316,14 +316,13 @@ void CheckingObserver::judgeNumber(const TiXmlElement& element, const char* attr
     }
 }
 
-void CheckingObserver::judgeGatewayNumber(const std::string& text, size_t offset, int16_t stored,
-                                          const char* which) {
+void CheckingObserver::judgeGatewayNumber(const std::string& text, const TextPlace& at,
+                                          int16_t stored, const char* which) {
     const int64_t value = atoiSaturating(text.c_str());
     if (value != stored)
-        addAt(TextOf::kGateway, offset, rules::kCutNumber, [&] {
-            return std::string("passage : ") + which + " " + numberAsWritten(text.c_str()) +
-                   " lue comme " + std::to_string(stored) + " (nombre coupé à 16 bits)";
-        });
+        addInText(gateway_, at, rules::kCutNumber,
+            std::string("passage : ") + which + " " + numberAsWritten(text.c_str()) +
+                " lue comme " + std::to_string(stored) + " (nombre coupé à 16 bits)");
 }
 
 void CheckingObserver::addRemarks(const Map& map) {
@@ -348,53 +347,15 @@ void CheckingObserver::addRemarks(const Map& map) {
             "aucune sortie (Exit)");
 }
 
-// Reads the element's text again to put the findings kept in it where their bytes are in
-// the file; when that cannot be done, they stay at the text's start. They keep their
-// order: the text's bytes come in the file's order.
-bool CheckingObserver::place(TextOf which, const ReadText& text) {
-    std::vector<MapFileFinding*> findings;
-    std::vector<size_t> offsets;
-    kept_.inText(which, findings, offsets);
-    // The second reading of an overflowed Data text places its findings only if this does.
-    if (findings.empty() && !(which == TextOf::kData && overflowed()))
-        return false;
-    if (text.text == nullptr)
-        return false;
-    // The kept findings are in the report's order, which within one text is the offsets'.
-    const size_t start = places_.offsetOf(text.start);
-    if (which == TextOf::kData && dataTextCondensed_) {
-        // In step by the way it was read: only the part up to the last finding is read again.
-        if (!offsetsInCondensedText(start, *text.text, offsets))
-            return false;
-    } else if (!sourceOffsetsOfText(source_, sourceLength_, start, *text.text, offsets)) {
-        return false;
-    }
-    for (size_t i = 0; i < offsets.size(); ++i) {
-        const FilePlace where = places_.placeOf(offsets[i]);
-        findings[i]->line = where.line;
-        findings[i]->column = where.column;
-    }
-    return true;
-}
-
-bool CheckingObserver::offsetsInCondensedText(size_t start, const TiXmlText& text,
-                                              std::vector<size_t>& offsets) const {
-    TextSourceOffsets reading(source_, sourceLength_, start, text);
-    std::vector<size_t> found(offsets.size());
-    for (size_t i = 0; i < offsets.size(); ++i)
-        if (!reading.offsetOf(offsets[i], found[i]))
-            return false;
-    offsets.swap(found);
-    return true;
-}
-
-// As `place` does, one finding at a time: they come in the text's order.
-FilePlace CheckingObserver::placeInDataText(size_t offset) {
-    if (!stream_->dataTextPlaced() || data_.text == nullptr)
-        return data_.start;
-    if (dataOffsets_ == nullptr)
-        dataOffsets_ = std::make_unique<TextSourceOffsets>(
-            source_, sourceLength_, places_.offsetOf(data_.start), *data_.text);
-    size_t at = 0;
-    return dataOffsets_->offsetOf(offset, at) ? places_.placeOf(at) : data_.start;
+std::vector<CheckingObserver::TextPlace>
+CheckingObserver::placesInGatewayText(const std::vector<size_t>& positions) {
+    std::vector<TextPlace> places;
+    std::vector<size_t> offsets = positions;
+    const bool inStep =
+        gateway_.text != nullptr &&
+        sourceOffsetsOfText(source_, sourceLength_, places_.offsetOf(gateway_.start),
+                            *gateway_.text, offsets);
+    for (size_t i = 0; i < positions.size(); ++i)
+        places.push_back({positions[i], inStep ? places_.placeOf(offsets[i]) : gateway_.start});
+    return places;
 }

@@ -1,6 +1,7 @@
 // The checker's side of a load: what the reader tells, judged as it comes. Every finding is
-// counted and the first ones kept; findings in a text are placed in the file at the end, while
-// the text the reader parsed still lives.
+// counted and the first ones kept, each placed in the file as it is found: the reader gives
+// the Data text's cells in the file's bytes, and may give those bytes back once the gateway is
+// told.
 #pragma once
 
 #include "CheckRules.h"
@@ -17,7 +18,6 @@
 #include <string>
 #include <vector>
 
-class TextSourceOffsets;
 class TiXmlText;
 
 class CheckingObserver : public MapFileObserver, private FindingSink {
@@ -40,6 +40,7 @@ public:
     // A second reading stopped short: the held findings it has not handed out yet.
     void finishStream() { stream_->finish(); }
 
+    DataTextUse dataTextUse() const override { return DataTextUse::kPlacesInFile; }
     void documentRead(const TiXmlDocument& document, const ParsedText& text) override;
     void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override;
     void numberRead(const NumberReading& number) override;
@@ -67,39 +68,45 @@ private:
     bool parsingData_ = false;
     size_t dataStart_ = 0, dataEnd_ = 0;
     size_t dataFindings_ = 0, heldInData_;
-    bool dataTextInStep_ = false;
     // On a second reading.
     std::optional<FindingStream> stream_;
-    std::unique_ptr<TextSourceOffsets> dataOffsets_;
     const TiXmlDocument* document_ = nullptr;
+    // The text the reader parsed, until the gateway is told.
     const char* source_ = "";
     size_t sourceLength_ = 0;
-    // Places in the source, for every finding placed from an offset: one cursor, so that
-    // places asked in the file's order cost one pass.
+    // Places in it: one cursor, so that places asked in the file's order cost one pass.
     FilePlaces places_{"", 0};
     size_t parsed_ = 0;
     bool endsAtNul_ = false;
-    bool dataTextCondensed_ = false; // see ParsedText
+    size_t dataTextEnd_ = 0;
     const TiXmlElement* map_ = nullptr;
     size_t width_ = 0, height_ = 0;
     ReadText data_, gateway_;
     size_t rows_ = 0;
-    size_t firstExtraRow_ = 0;
+    // Found while the text lives, for findings made once the map is read.
+    struct TextPlace {
+        size_t offset = 0; // in the text's value, or in the file for the Data text's
+        FilePlace place;
+    };
+    TextPlace firstExtraRow_, dataTextEndPlace_, gatewayQuote_;
     bool gatewayGiven_ = false;
-    size_t gatewayQuote_ = 0;
     FilePlace goalPlace_;
 
     // Counts the finding, and keeps it when it comes among the first: only then is its
     // message made, which a file of millions of findings would spend most of its time on.
+    // It is ranked at `rankedAt` and `offset` (see Rank).
     template <typename Message>
-    void found(CheckRule rule, FilePlace place, TextOf text, size_t offset, Message message,
-               size_t row, size_t cell);
+    void found(CheckRule rule, FilePlace rankedAt, size_t offset, FilePlace place,
+               Message message, size_t row, size_t cell);
     void add(CheckRule rule, FilePlace place, std::string message) override;
     void add(CheckRule rule, FilePlace place, std::string message, size_t row, size_t cell);
-    // A finding placed at `offset` in the text of `text`'s element.
+    // A finding of the Data text, at `offset` in the text the reader parsed.
     template <typename Message>
-    void addAt(TextOf text, size_t offset, CheckRule rule, Message message, size_t row = 0,
-               size_t cell = 0);
+    void addInData(size_t offset, CheckRule rule, Message message, size_t row = 0,
+                   size_t cell = 0);
+    // One in an element's text, found already.
+    void addInText(const ReadText& text, const TextPlace& at, CheckRule rule, std::string message,
+                   size_t row = 0, size_t cell = 0);
 
     // The element's text as the findings in it are first placed: at its start.
     static ReadText textOf(const TiXmlElement* element);
@@ -112,17 +119,10 @@ private:
     // reading.
     void judgeNumber(const TiXmlElement& element, const char* attribute, const char* text,
                      int64_t stored);
-    void judgeGatewayNumber(const std::string& text, size_t offset, int16_t stored,
+    void judgeGatewayNumber(const std::string& text, const TextPlace& at, int16_t stored,
                             const char* which);
     void addRemarks(const Map& map);
-    // Reads the element's text again to put the findings kept in it where their bytes are in
-    // the file; when that cannot be done, they stay at the text's start. True when it reads
-    // in step; only known for the Data text of a reading that overflowed, or with findings.
-    bool place(TextOf which, const ReadText& text);
-    // What sourceOffsetsOfText gives for a text known to read in step (ParsedText's
-    // dataTextCondensed), reading it only as far as the last offset asked.
-    bool offsetsInCondensedText(size_t start, const TiXmlText& text,
-                                std::vector<size_t>& offsets) const;
-    // Where a finding of the Data text goes on a second reading.
-    FilePlace placeInDataText(size_t offset);
+    // Where the characters at `positions` of the gateway's text (in increasing order) are in
+    // the file; its start where the text cannot be read again in step.
+    std::vector<TextPlace> placesInGatewayText(const std::vector<size_t>& positions);
 };

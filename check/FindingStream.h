@@ -14,9 +14,6 @@ struct StreamPlan {
     // The findings found outside the parse of the Data text, in the report's order. The
     // parse's own come in that order too, so one merge puts each where it belongs.
     std::vector<RankedFinding> held;
-    // The Data text reads in step with the file: its findings are placed where their bytes
-    // are; otherwise they stay at the text's start.
-    bool dataTextPlaced = false;
     size_t limit = kKeepAllFindings; // findings to hand out
 };
 
@@ -28,7 +25,6 @@ public:
     FindingStream(StreamPlan plan, FindingOutput& output)
         : plan_(std::move(plan)), output_(output) {}
 
-    bool dataTextPlaced() const { return plan_.dataTextPlaced; }
     // Hands out the held findings that come before `rank`, then the one `make` gives (a
     // MapFileFinding), made only when it is handed out. Ranks come in increasing order.
     template <typename Make> void handOut(const Rank& rank, Make make) {

@@ -23,8 +23,8 @@ public:
 
     std::vector<UnknownCell> unknownCells;
 
-    // The codes are copied as they come: the reader may condense the text in place.
-    bool readsText() const override { return false; }
+    // The codes are copied as they come: the reader may give the file's bytes back.
+    DataTextUse dataTextUse() const override { return DataTextUse::kPlacesInFile; }
     void documentRead(const TiXmlDocument&, const ParsedText&) override {}
     void mapElementRead(const TiXmlElement&, uint16_t, uint16_t) override {}
     void numberRead(const NumberReading&) override {}

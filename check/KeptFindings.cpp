@@ -9,9 +9,9 @@ bool KeptFindings::wants(const Rank& rank) const {
     return limit_ > 0 && rank < rankOf(orders_.front());
 }
 
-void KeptFindings::keep(const Rank& rank, TextOf text, MapFileFinding finding) {
+void KeptFindings::keep(const Rank& rank, MapFileFinding finding) {
     if (orders_.size() < limit_) {
-        orders_.push_back({rank, uint32_t(findings_.size()), text});
+        orders_.push_back({rank, uint32_t(findings_.size())});
         findings_.push_back(std::move(finding));
         if (orders_.size() == limit_)
             std::make_heap(orders_.begin(), orders_.end(), before());
@@ -20,7 +20,7 @@ void KeptFindings::keep(const Rank& rank, TextOf text, MapFileFinding finding) {
     std::pop_heap(orders_.begin(), orders_.end(), before());
     Order& last = orders_.back();
     findings_[last.slot] = std::move(finding);
-    last = {rank, last.slot, text};
+    last = {rank, last.slot};
     std::push_heap(orders_.begin(), orders_.end(), before());
 }
 
@@ -43,21 +43,11 @@ void KeptFindings::sort() {
     }
 }
 
-void KeptFindings::inText(TextOf text, std::vector<MapFileFinding*>& findings,
-                          std::vector<size_t>& offsets) {
-    for (const Order& order : orders_) {
-        if (order.text != text)
-            continue;
-        findings.push_back(&findings_[order.slot]);
-        offsets.push_back(order.rank.offset);
-    }
-}
-
 std::vector<RankedFinding> KeptFindings::takeRanked() {
     std::vector<RankedFinding> ranked;
     ranked.reserve(orders_.size());
     for (const Order& order : orders_)
-        ranked.push_back({order.rank, order.text, std::move(findings_[order.slot])});
+        ranked.push_back({order.rank, std::move(findings_[order.slot])});
     orders_.clear();
     findings_.clear();
     return ranked;

@@ -9,18 +9,14 @@
 #include <tuple>
 #include <vector>
 
-// The element texts whose findings are placed at the end, by reading the text again.
-enum class TextOf : unsigned char { kNone, kData, kGateway };
-
 // Where a finding comes in the report, known as soon as it is found: remarks last, then by
 // place in the file, then in the order found. A finding inside an element's text (a cell, a
-// gateway's number) is placed in the file only at the end; until then it stands at the
-// text's start and its offset in the text orders it. That is the file's order: a text's
-// characters come from its bytes in order, and no other finding is placed inside a text.
+// gateway's number) is ranked at the text's start, and its offset orders it there: the
+// text's characters come before what stands at its end (a comment that cuts it, say).
 struct Rank {
     bool note;
     long line, column;
-    size_t offset;   // in the element's text; 0 for the others
+    size_t offset;   // in the element's text, or in the file; 0 for the others
     size_t sequence; // the order found
 
     bool operator<(const Rank& other) const {
@@ -32,7 +28,6 @@ struct Rank {
 // A kept finding with what orders it in the report.
 struct RankedFinding {
     Rank rank;
-    TextOf text;
     MapFileFinding finding;
 };
 
@@ -46,13 +41,11 @@ public:
     // Whether a finding of that rank would be kept.
     bool wants(const Rank& rank) const;
     // Only for a finding that `wants` accepts.
-    void keep(const Rank& rank, TextOf text, MapFileFinding finding);
+    void keep(const Rank& rank, MapFileFinding finding);
 
     // Puts the findings in the report's order (they mostly come in it already), moving them
     // in place: a file may have millions when all are kept.
     void sort();
-    // Once sorted: the findings in a text, and their offsets in it, in the report's order.
-    void inText(TextOf text, std::vector<MapFileFinding*>& findings, std::vector<size_t>& offsets);
 
     std::vector<MapFileFinding> take() { return std::move(findings_); }
     // Once sorted, with their ranks: those that a later reading of the file merges with its
@@ -61,9 +54,8 @@ public:
 
 private:
     struct Order {
-        Rank rank;     // as found: placing a text's findings later moves them, not their rank
+        Rank rank;
         uint32_t slot; // in findings_: fewer findings than bytes in a file
-        TextOf text;
     };
     // The report's order of two kept findings.
     struct Before {

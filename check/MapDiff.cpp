@@ -135,11 +135,10 @@ public:
           sink_(sink), diff_(diff) {}
 
     // It places the changed cells in the file.
-    bool readsText() const override { return true; }
+    DataTextUse dataTextUse() const override { return DataTextUse::kReadsText; }
     void documentRead(const TiXmlDocument&, const ParsedText& text) override {
         source_ = text.text;
         sourceLength_ = text.length;
-        dataTextCondensed_ = text.dataTextCondensed;
         places_ = FilePlaces(text.text, text.length);
     }
     void mapElementRead(const TiXmlElement& map, uint16_t, uint16_t height) override {
@@ -199,7 +198,6 @@ private:
 
     const char* source_ = "";
     size_t sourceLength_ = 0;
-    bool dataTextCondensed_ = false; // see ParsedText
     FilePlaces places_{"", 0};
     const TiXmlElement* map_ = nullptr;
     uint16_t height_ = 0;
@@ -276,10 +274,8 @@ private:
         const uint16_t width = std::min(old_.width, now.width);
         const uint16_t height = std::min(old_.height, now.height);
         const char* text = dataText_ ? dataText_->Value() : nullptr;
-        // Up to a NUL that a reference may put in it, but a condensed text holds none.
-        const size_t textLength = text == nullptr      ? 0
-                                  : dataTextCondensed_ ? dataText_->ValueStr().size()
-                                                       : std::strlen(text);
+        // Up to a NUL that a reference may put in it.
+        const size_t textLength = text == nullptr ? 0 : std::strlen(text);
         const std::vector<uint8_t> rows = rowsToCompare(now, width, height);
         CellKeys was(old_, oldCodes_), is(now, unknownCells);
         std::vector<PendingCell> pending;

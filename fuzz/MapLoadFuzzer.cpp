@@ -181,13 +181,14 @@ struct LoadOutcome {
 
 // A load from a map that holds something, with the random generator in a known state, so
 // that diamonds draw the same colours on both paths.
-// `observed`: 0 without an observer, 1 with one that reads the text, 2 with one that does not.
+// `observed`: 0 without an observer, 1 with one that reads the text, 2 with one that places
+// what it is told in the file.
 template <typename Load> LoadOutcome outcomeOf(int observed, Load load) {
     LoadOutcome outcome;
     outcome.map.resize(3, 2);
     outcome.map.cells[1][1] = 7;
     outcome.map.name = "avant";
-    ReadingTranscript transcript(observed != 2);
+    ReadingTranscript transcript(observed == 2 ? DataTextUse::kPlacesInFile : DataTextUse::kReadsText);
     std::srand(26);
     try {
         load(outcome.map, observed != 0 ? &transcript : nullptr, outcome.taken);

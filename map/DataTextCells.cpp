@@ -122,29 +122,19 @@ void storeDataTextCells(uint8_t* cells, Map& map) {
 
 namespace {
 
-// The bytes from `body` to the '<' at `end`, read with what the cell parse of the condensed
-// text would count: every run of white space is one space there, or none at the end.
-class CondensedScan {
+// The bytes from `body` to the '<' that ends them, read by the cell parse's steps; offsets
+// count from `text`, the start of the parsed text.
+class TextScan {
 public:
-    CondensedScan(const char* body, const uint8_t* of) : p(body), body_(body), of_(of) {}
+    TextScan(const char* body, const char* text, const uint8_t* of) : p(body), text_(text), of_(of) {}
 
     uint8_t classHere() const { return of_[static_cast<unsigned char>(*p)]; }
-    // Where `p` is in the condensed text.
-    size_t offset() const { return size_t(p - body_) - removed_; }
+    size_t offset() const { return size_t(p - text_); }
     // Past a run of white space, if one starts here; returns the class of what follows it.
     uint8_t skipBlanks() {
-        const char* const start = p;
         while (classHere() == kBlank)
             ++p;
-        const uint8_t next = classHere();
-        if (p != start)
-            removed_ += size_t(p - start) - (next == kEnd ? 0 : 1);
-        return next;
-    }
-    // `count` bytes of white space, then more that are none: one space is kept of them.
-    void skipPadding(size_t count) {
-        if (count > 1)
-            removed_ += count - 1;
+        return classHere();
     }
     // To the next '"' (true) or the end (false).
     bool seekQuote() {
@@ -154,10 +144,7 @@ public:
                 return true;
             if (c == kEnd)
                 return false;
-            if (c == kBlank)
-                skipBlanks();
-            else
-                ++p;
+            ++p;
         }
     }
     // To the end of the row, '"' or the end, counting its commas; when `extraAfter` of them
@@ -172,14 +159,10 @@ public:
             const uint8_t c = classHere();
             if (c == kQuote || c == kEnd)
                 return commas;
-            if (c == kBlank) {
+            ++p;
+            if (c == kComma && ++commas == extraAfter) {
                 skipBlanks();
-            } else {
-                ++p;
-                if (c == kComma && ++commas == extraAfter) {
-                    skipBlanks();
-                    extra = offset();
-                }
+                extra = offset();
             }
         }
     }
@@ -187,15 +170,14 @@ public:
     const char* p;
 
 private:
-    const char* const body_;
+    const char* const text_;
     const uint8_t* const of_;
-    size_t removed_ = 0;
 };
 
 } // namespace
 
-void readObservedDataTextCells(const char* body, const char* end, const char* readable,
-                               size_t width, size_t height, uint8_t* cells,
+void readObservedDataTextCells(const char* text, const char* body, const char* end,
+                               const char* readable, size_t width, size_t height, uint8_t* cells,
                                MapFileObserver& observer, GatewayCellReading* gatewayCell,
                                std::string& gatewayCode) {
     (void)end; // the scan stops at its '<'
@@ -203,7 +185,7 @@ void readObservedDataTextCells(const char* body, const char* end, const char* re
     const uint8_t* const of = classes.of;
     const OneProbeTable& codes = cellCodeTable();
     const OneProbeTable& paddedCells = paddedCellTable();
-    CondensedScan scan(body, of);
+    TextScan scan(body, text, of);
     // A code with white space inside, as the condensed text gives it; the gateway's own copy
     // lives until the observer is told of it.
     std::string spacedCode;
@@ -229,9 +211,6 @@ void readObservedDataTextCells(const char* body, const char* end, const char* re
                     const uint64_t word = CellCodeKeys::wordAt(scan.p);
                     const int32_t value = paddedCells.valueOf(word);
                     if (value >= 0) {
-                        // Spaces in front of the code, then the code and its comma.
-                        const uint64_t notSpace = word ^ 0x2020202020202020ull;
-                        scan.skipPadding(size_t(__builtin_ctzll(notSpace)) / 8);
                         if (value > 0)
                             row[x] = static_cast<uint8_t>(value);
                         scan.p += 8;

@@ -21,12 +21,12 @@ void readDataTextCells(const char* body, const char* end, const char* readable, 
                        size_t height, uint8_t* cells);
 
 // The same, telling `observer` of each row and each unknown code, and filling `gatewayCell`
-// (when given), as the cell parse of the text TinyXML makes of the bytes tells and fills them:
-// offsets count in that text, and a code is given as it reads there. The gateway's code is
-// kept in `gatewayCode`, which must live until the observer is told of it: the file's bytes
-// need not.
-void readObservedDataTextCells(const char* body, const char* end, const char* readable,
-                               size_t width, size_t height, uint8_t* cells,
+// (when given), as the cell parse of the text TinyXML makes of the bytes tells and fills them,
+// for an observer that places them in the file (DataTextUse): offsets count from `text`, the
+// start of the parsed text, and a code is given as it reads in TinyXML's text. The gateway's
+// code is kept in `gatewayCode`, which must live until the observer is told of it.
+void readObservedDataTextCells(const char* text, const char* body, const char* end,
+                               const char* readable, size_t width, size_t height, uint8_t* cells,
                                MapFileObserver& observer, GatewayCellReading* gatewayCell,
                                std::string& gatewayCode);
 

@@ -58,44 +58,35 @@ bool DataTextShortcut::prepare(MapText source, size_t minimumBody) {
 void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& keepOnly,
                             Map& loaded, const std::string& fileName, MapFileObserver* observer) {
     const char* body = source_.text + standIn_.bodyStart;
-    const size_t bodyLength = standIn_.bodyEnd - standIn_.bodyStart;
-    if (observer == nullptr) {
-        const GridReading readCells = [&](Map& map, GatewayCellReading*) {
-            std::vector<uint8_t> cells(size_t(map.width) * map.height);
-            readDataTextCells(body, source_.text + standIn_.bodyEnd,
-                              source_.text + source_.length + 1, map.width, map.height,
-                              cells.data());
-            // The file's bytes are spent: they are given back before the grid is made.
-            if (writable != nullptr)
-                keepOnly(1);
-            storeDataTextCells(cells.data(), map);
-        };
-        readMapDocument(document_, source_, parsed_, &readCells, nullptr, loaded, fileName,
-                        nullptr);
+    const char* end = source_.text + standIn_.bodyEnd;
+    const char* readable = source_.text + source_.length + 1;
+    const DataTextUse use = observer ? observer->dataTextUse() : DataTextUse::kPlacesInFile;
+    if (use == DataTextUse::kReadsText) {
+        std::string value(standIn_.bodyEnd - standIn_.bodyStart, '\0');
+        value.resize(condenseXmlText(body, value.size(), &value[0]));
+        // The node is ours and not const: its value is taken over rather than copied, the
+        // largest text of the file.
+        const_cast<std::string&>(dataText_->ValueStr()).swap(value);
+        readMapDocument(document_, source_, parsed_, nullptr, loaded, fileName, observer);
         return;
     }
-    if (!observer->readsText()) {
-        // The text is read once, from the file's bytes.
-        std::string gatewayCode;
-        const GridReading readCells = [&](Map& map, GatewayCellReading* gatewayCell) {
-            std::vector<uint8_t> cells(size_t(map.width) * map.height);
-            readObservedDataTextCells(body, source_.text + standIn_.bodyEnd,
-                                      source_.text + source_.length + 1, map.width, map.height,
+    // The text is read once, from the file's bytes, into a byte a cell; the bytes are given
+    // back before the grid, four times larger, is made, once the observer needs them no more.
+    std::vector<uint8_t> cells;
+    std::string gatewayCode;
+    const GridReading readCells = [&](Map& map, GatewayCellReading* gatewayCell) {
+        cells.resize(size_t(map.width) * map.height);
+        if (observer == nullptr)
+            readDataTextCells(body, end, readable, map.width, map.height, cells.data());
+        else
+            readObservedDataTextCells(source_.text, body, end, readable, map.width, map.height,
                                       cells.data(), *observer, gatewayCell, gatewayCode);
-            // The file's bytes are spent: they are given back before the grid is made.
-            if (writable != nullptr)
-                keepOnly(1);
-            storeDataTextCells(cells.data(), map);
-        };
-        readMapDocument(document_, source_, parsed_, &readCells, nullptr, loaded, fileName,
-                        observer);
-        return;
-    }
-    std::string value(bodyLength, '\0');
-    value.resize(condenseXmlText(body, bodyLength, &value[0]));
-    // The node is ours and not const: its value is taken over rather than copied, the
-    // largest text of the file.
-    const_cast<std::string&>(dataText_->ValueStr()).swap(value);
-    readMapDocument(document_, source_, parsed_, nullptr, nullptr, loaded, fileName, observer,
-                    true);
+    };
+    const GridStoring storeCells = [&](Map& map) {
+        if (writable != nullptr && use == DataTextUse::kPlacesInFile)
+            keepOnly(1);
+        storeDataTextCells(cells.data(), map);
+    };
+    readMapDocument(document_, source_, parsed_, &readCells, loaded, fileName, observer,
+                    &storeCells, standIn_.bodyEnd);
 }

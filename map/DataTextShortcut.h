@@ -22,13 +22,11 @@ public:
 
     // Once prepared: builds the map into `loaded`, telling `observer`, or throws the
     // MapLoadError that the whole parse throws. `writable`, when given, is the source text's
-    // own buffer, which the read may spend: without an observer, the cells are read from the
-    // source's bytes and `keepOnly(1)` then gives the buffer back before the grid is made.
-    // With an observer that does not read the text (MapFileObserver::readsText), the Data
-    // text is condensed in place (from the buffer's start) and `keepOnly` is given its length
-    // (with its NUL) to give the rest back; it returns where the buffer now is. With an
-    // observer that reads it, the source stays whole and the text node gets the condensed
-    // text, so that the observer sees the document the whole parse gives.
+    // own buffer, which the read may spend. Without an observer, or with one that does not read
+    // the Data text (MapFileObserver::dataTextUse), the cells are read from the source's bytes,
+    // and `keepOnly(1)` gives the buffer back before the grid is made, once the observer needs
+    // it no more. With an observer that reads it, the source stays whole and the text node gets
+    // the condensed text, so that the observer sees the document the whole parse gives.
     void read(char* writable, const std::function<char*(size_t)>& keepOnly, Map& loaded,
               const std::string& fileName, MapFileObserver* observer);
 

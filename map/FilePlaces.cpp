@@ -3,9 +3,24 @@
 #include <algorithm>
 #include <cstring>
 
-size_t FilePlaces::nextLineStart() const {
-    const void* feed = std::memchr(text_ + lineStart_, '\n', length_ - lineStart_);
-    return feed ? static_cast<const char*>(feed) - text_ + 1 : length_;
+size_t FilePlaces::nextLineStart() {
+    if (nextLineStart_ == kNotFound) {
+        const void* feed = std::memchr(text_ + lineStart_, '\n', length_ - lineStart_);
+        nextLineStart_ = feed ? static_cast<const char*>(feed) - text_ + 1 : length_;
+    }
+    return nextLineStart_;
+}
+
+void FilePlaces::moveToNextLine() {
+    lineStart_ = nextLineStart();
+    ++line_;
+    nextLineStart_ = kNotFound;
+}
+
+void FilePlaces::moveToStart() {
+    lineStart_ = 0;
+    line_ = 1;
+    nextLineStart_ = kNotFound;
 }
 
 FilePlace FilePlaces::placeOf(size_t offset) {
@@ -14,28 +29,20 @@ FilePlace FilePlaces::placeOf(size_t offset) {
     // show no line after it.
     if (offset == length_ && length_ > 0 && text_[length_ - 1] == '\n')
         --offset;
-    if (offset < lineStart_) {
-        lineStart_ = 0;
-        line_ = 1;
-    }
-    for (size_t next = nextLineStart(); next <= offset && next < length_; next = nextLineStart()) {
-        lineStart_ = next;
-        ++line_;
-    }
+    if (offset < lineStart_)
+        moveToStart();
+    for (size_t next = nextLineStart(); next <= offset && next < length_; next = nextLineStart())
+        moveToNextLine();
     return {line_, static_cast<long>(offset - lineStart_) + 1};
 }
 
 size_t FilePlaces::offsetOf(FilePlace place) {
-    if (place.line < line_) {
-        lineStart_ = 0;
-        line_ = 1;
-    }
+    if (place.line < line_)
+        moveToStart();
     while (line_ < place.line) {
-        const size_t next = nextLineStart();
-        if (next >= length_)
+        if (nextLineStart() >= length_)
             return length_; // a line after the last one: where the text ends
-        lineStart_ = next;
-        ++line_;
+        moveToNextLine();
     }
     const void* feed = std::memchr(text_ + lineStart_, '\n', length_ - lineStart_);
     const size_t lineEnd = feed ? static_cast<const char*>(feed) - text_ : length_;

@@ -25,10 +25,16 @@ public:
 
 private:
     // Where the line after the cursor's starts, or the length when the cursor's is the last.
-    size_t nextLineStart() const;
+    size_t nextLineStart();
+    void moveToNextLine();
+    void moveToStart();
 
     const char* text_;
     size_t length_;
     size_t lineStart_ = 0;
     long line_ = 1;
+    // The next line's start, found once for the cursor's line: many places are asked on one
+    // line of a few thousand cells.
+    size_t nextLineStart_ = kNotFound;
+    static constexpr size_t kNotFound = ~size_t(0);
 };

@@ -25,15 +25,15 @@ size_t parseMapText(MapText source, TiXmlDocument& document, const std::string& 
 
 // Builds the map that `document`, parsed from `source` up to `parsed`, describes into
 // `loaded`, telling `observer`, or throws the MapLoadError for what is missing or wrong.
-// `readCells`, when given, makes the grid of `loaded` (its size set) from the Data text by
-// other means than TinyXML's text, in place of the cell parse, telling the observer what the
-// cell parse would; the gateway's cell, when given (an observer and a gateway inside the
-// map), is filled as the cell parse fills it. Else `dataText`, when given, is the Data element's
-// text, read by other means than TinyXML. `dataTextCondensed`: the Data element's text is the
-// source's bytes condensed (ParsedText).
+// `readCells`, when given, reads the cells from the Data text by other means than TinyXML's
+// text, in place of the cell parse, telling the observer what the cell parse would; the
+// gateway's cell, when given (an observer and a gateway inside the map), is filled as the cell
+// parse fills it. It makes the grid of `loaded` (its size set) unless `storeCells` is given,
+// which then makes it once the gateway is told. `dataTextEnd` is where it ends (ParsedText).
 struct GatewayCellReading;
 using GridReading = std::function<void(Map& loaded, GatewayCellReading* gatewayCell)>;
+using GridStoring = std::function<void(Map& loaded)>;
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
-                     const GridReading* readCells, const char* dataText, Map& loaded,
-                     const std::string& fileName, MapFileObserver* observer,
-                     bool dataTextCondensed = false);
+                     const GridReading* readCells, Map& loaded, const std::string& fileName,
+                     MapFileObserver* observer, const GridStoring* storeCells = nullptr,
+                     size_t dataTextEnd = 0);

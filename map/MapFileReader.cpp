@@ -20,6 +20,7 @@
 #include <cstring>
 #include <functional>
 #include <new>
+#include <optional>
 #include <tinyxml.h>
 
 namespace {
@@ -70,10 +71,37 @@ RowReading describeParsedRow(const char* text, size_t y, const char* rowStart, c
     return row;
 }
 
+// The Data readings' offsets turned from the Data text's value into the parsed text, for an
+// observer that places them in the file (DataTextUse): asked in increasing order, the text is
+// read once. Where the reading falls out of step with the value, the text's start stands in.
+class OffsetsInFile {
+public:
+    OffsetsInFile(MapText source, const TiXmlText& text)
+        : start_(FilePlaces(source.text, source.length).offsetOf(placeOfNode(text))),
+          reading_(source.text, source.length, start_, text) {}
+
+    size_t of(size_t position) {
+        size_t offset = start_;
+        return reading_.offsetOf(position, offset) ? offset : start_;
+    }
+
+private:
+    size_t start_;
+    TextSourceOffsets reading_;
+};
+
+// The text's node and the text it was parsed from, for OffsetsInFile.
+struct DataTextSource {
+    MapText source;
+    const TiXmlText& node;
+};
+
 // Map::parseData, telling `observer` (when there is one) of each row and unknown code, and
-// filling `gatewayCell` (when given) with what the text gives for that cell.
+// filling `gatewayCell` (when given) with what the text gives for that cell; with `inFile`,
+// their offsets count in the text it was parsed from.
 void parseDataText(Map& map, const char* text, MapFileObserver* observer,
-                   GatewayCellReading* gatewayCell = nullptr) {
+                   GatewayCellReading* gatewayCell = nullptr,
+                   const DataTextSource* inFile = nullptr) {
     if (text == nullptr)
         return;
     if (gatewayCell != nullptr) {
@@ -81,6 +109,10 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
         gatewayCell->inText = true;
         gatewayCell->offset = std::strlen(text);
     }
+    std::optional<OffsetsInFile> offsets;
+    if (inFile != nullptr)
+        offsets.emplace(inFile->source, inFile->node);
+    const auto placed = [&](size_t offset) { return offsets ? offsets->of(offset) : offset; };
     // Rows are the quoted parts; cells are separated by commas and stripped of blanks.
     // Rows and cells beyond the grid are ignored.
     const char* p = std::strchr(text, '"');
@@ -90,6 +122,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
         const char* rowEnd = std::strchr(rowStart, '"');
         if (rowEnd == nullptr)
             rowEnd = rowStart + std::strlen(rowStart);
+        const size_t rowStartPlaced = placed(size_t(rowStart - text));
         const bool gatewayRow = gatewayCell != nullptr && gatewayCell->row == y;
         if (gatewayRow)
             gatewayCell->offset = size_t(rowEnd - text); // unless the row reaches the cell
@@ -116,7 +149,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
                     cells.set(x, y, value);
                 else if (observer != nullptr)
                     observer->unknownCode(
-                        {y, x, size_t(first - text), first, size_t(last - first)});
+                        {y, x, placed(size_t(first - text)), first, size_t(last - first)});
                 if (gatewayRow && gatewayCell->column == x) {
                     gatewayCell->given = true;
                     gatewayCell->code = first;
@@ -129,13 +162,21 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
                 cell = comma + 1;
             }
         }
-        if (observer != nullptr)
-            observer->rowRead(y < map.height
-                                  ? describeParsedRow(text, y, rowStart, rowEnd, map.width, x, cell)
-                                  : describeRow(text, y, rowStart, rowEnd, map.width));
+        if (observer != nullptr) {
+            RowReading row = y < map.height
+                                 ? describeParsedRow(text, y, rowStart, rowEnd, map.width, x, cell)
+                                 : describeRow(text, y, rowStart, rowEnd, map.width);
+            row.start = rowStartPlaced;
+            row.firstExtraCell = placed(row.firstExtraCell);
+            row.end = placed(row.end);
+            observer->rowRead(row);
+        }
         p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
     }
     cells.store();
+    // Its offset may lie before the last one asked: it is read from the start again.
+    if (gatewayCell != nullptr && inFile != nullptr)
+        gatewayCell->offset = OffsetsInFile(inFile->source, inFile->node).of(gatewayCell->offset);
 }
 
 // Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
@@ -243,14 +284,21 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
 } // namespace
 
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
-                     const GridReading* readCells, const char* dataTextRead, Map& loaded,
-                     const std::string& fileName, MapFileObserver* observer,
-                     bool dataTextCondensed) {
-    if (observer != nullptr)
-        observer->documentRead(
-            document, {source.text, source.length, parsed, source.endsAtNul, dataTextCondensed});
-
+                     const GridReading* readCells, Map& loaded, const std::string& fileName,
+                     MapFileObserver* observer, const GridStoring* storeCells,
+                     size_t dataTextEnd) {
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
+    const TiXmlElement* data = root.FirstChild("Data").ToElement();
+    const TiXmlNode* dataFirst = data ? data->FirstChild() : nullptr;
+    const TiXmlText* dataText = dataFirst ? dataFirst->ToText() : nullptr;
+    const bool placesInFile =
+        observer != nullptr && observer->dataTextUse() != DataTextUse::kReadsText;
+    if (placesInFile && readCells == nullptr && dataText != nullptr)
+        dataTextEnd = OffsetsInFile(source, *dataText).of(std::strlen(dataText->Value()));
+    if (observer != nullptr)
+        observer->documentRead(document, {source.text, source.length, parsed, source.endsAtNul,
+                                          placesInFile ? dataTextEnd : 0});
+
     const TiXmlElement* mapElement = root.ToElement();
     if (mapElement == nullptr)
         throw noMapElement(document, root.ToNode(), source, parsed, fileName);
@@ -282,7 +330,6 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
     GatewayCellReading gatewayCell{
         size_t(loaded.gatewayY), size_t(loaded.gatewayX), false, nullptr, 0, -1, false, 0};
 
-    const TiXmlElement* data = root.FirstChild("Data").ToElement();
     if (observer != nullptr)
         observer->dataRead(data);
     if (readCells != nullptr) {
@@ -290,9 +337,12 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
     } else {
         // Cells that the Data text does not give are 0, whatever map was open before.
         loaded.cells.assign(width, Map::Column(height, 0));
-        const char* dataText = dataTextRead ? dataTextRead : data ? data->GetText() : nullptr;
-        parseDataText(loaded, dataText, observer,
-                      observer != nullptr && gatewayInside ? &gatewayCell : nullptr);
+        std::optional<DataTextSource> inFile;
+        if (placesInFile && dataText != nullptr)
+            inFile.emplace(DataTextSource{source, *dataText});
+        parseDataText(loaded, dataText ? dataText->Value() : nullptr, observer,
+                      observer != nullptr && gatewayInside ? &gatewayCell : nullptr,
+                      inFile ? &*inFile : nullptr);
     }
 
     if (observer != nullptr) {
@@ -300,6 +350,8 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
         if (gatewayInside)
             observer->gatewayCellRead(gatewayCell);
     }
+    if (storeCells != nullptr)
+        (*storeCells)(loaded);
 
     TiXmlHandle infos = root.FirstChild("Infos");
     TiXmlHandle goals = infos.FirstChild("Goals");
@@ -385,7 +437,7 @@ void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
         } else {
             TiXmlDocument document;
             const size_t parsed = parseMapText(source, document, fileName);
-            readMapDocument(document, source, parsed, nullptr, nullptr, loaded, fileName, observer);
+            readMapDocument(document, source, parsed, nullptr, loaded, fileName, observer);
         }
         map = std::move(loaded);
     } catch (const std::bad_alloc&) {

@@ -16,7 +16,8 @@ class TiXmlElement;
 constexpr uint64_t kMaxMapFileBytes = uint64_t(1) << 30;
 
 // In what follows, offsets count bytes in the text TinyXML gives for an element (GetText, its
-// references decoded and white space condensed), and rows and columns count from 0.
+// references decoded and white space condensed), except where the observer places the Data
+// readings in the file (DataTextUse); rows and columns count from 0.
 
 // A number taken from an attribute.
 struct NumberReading {
@@ -98,9 +99,26 @@ struct ParsedText {
     // starts no node at the top level, and the rest of the text is not part of the document.
     size_t parsed;
     bool endsAtNul; // a NUL byte ends the text: the file's bytes after it are not read
-    // The Data text's value is these bytes from its text node's place up to the next '<', white
-    // space condensed and nothing else changed: read again, it reads in step to its end.
-    bool dataTextCondensed = false;
+    // For an observer that places the Data readings in the file (DataTextUse): where the
+    // reader's Data text ends, as a Data reading's offset counts (a reference to a NUL ends
+    // it too); 0 when it has none.
+    size_t dataTextEnd = 0;
+};
+
+// How an observer looks at the Data text, which is nearly all of a large map file.
+enum class DataTextUse {
+    // It reads the document's Data text. The offsets of the Data readings (RowReading,
+    // CellReading, GatewayCellReading) count in that text's value; the parsed text lives until
+    // mapRead returns.
+    kReadsText,
+    // It reads neither the document's Data text, which may be a stand-in, nor the parsed
+    // text's Data bytes once told of them. The offsets of the Data readings count in the
+    // parsed text (ParsedText::text), so that a place in the file is found from them. The
+    // parsed text lives until the gateway has been told (gatewayRead, then gatewayCellRead
+    // when it is called): the reader may then give it back before the grid is made.
+    kPlacesInFile,
+    // The same, the parsed text living until mapRead returns, beside the grid.
+    kPlacesInFileToTheEnd,
 };
 
 // Told by Map::load what it reads, in this order, for tools that check map files. A load that
@@ -108,13 +126,11 @@ struct ParsedText {
 class MapFileObserver {
 public:
     virtual ~MapFileObserver() = default;
-    // Whether it looks at the parsed text's bytes or the document's Data text. One that does
-    // not lets the reader take the cells straight from the file's bytes, as a load without
-    // observer does: the text given to documentRead may then be spent, and the Data element's
-    // text is a stand-in.
-    virtual bool readsText() const { return true; }
+    // One that does not read the Data text lets the reader take the cells straight from the
+    // file's bytes, as a load without observer does.
+    virtual DataTextUse dataTextUse() const { return DataTextUse::kReadsText; }
     // The document once parsed, and the text TinyXML parsed. Places in the file count in that
-    // text, which lives until mapRead returns.
+    // text, which lives as dataTextUse says.
     virtual void documentRead(const TiXmlDocument& document, const ParsedText& text) = 0;
     // The Map element, once its size (`width` by `height`) is accepted.
     virtual void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) = 0;

@@ -33,8 +33,8 @@ void ReadingTranscript::documentRead(const TiXmlDocument& document, const Parsed
     const std::string numbers = "document " + std::to_string(parsed.length) + " " +
                                 std::to_string(parsed.parsed) + " " +
                                 std::to_string(parsed.endsAtNul);
-    if (!readsText_) {
-        lines.push_back(numbers);
+    if (use_ != DataTextUse::kReadsText) {
+        lines.push_back(numbers + " " + std::to_string(parsed.dataTextEnd));
         return;
     }
     std::string tree;
@@ -55,7 +55,7 @@ void ReadingTranscript::numberRead(const NumberReading& number) {
 void ReadingTranscript::dataRead(const TiXmlElement* data) {
     const TiXmlNode* first = data ? data->FirstChild() : nullptr;
     lines.push_back("data " + place(data) + " " + place(first) +
-                    (readsText_ ? " " + text(data ? data->GetText() : nullptr) : ""));
+                    (use_ == DataTextUse::kReadsText ? " " + text(data ? data->GetText() : nullptr) : ""));
 }
 
 void ReadingTranscript::rowRead(const RowReading& row) {

@@ -12,10 +12,11 @@ class ReadingTranscript : public MapFileObserver {
 public:
     std::vector<std::string> lines;
 
-    // One that does not read the text writes down neither the parsed text nor the document
-    // nor the Data text, which may then be a stand-in: the rest is what a reader is told.
-    explicit ReadingTranscript(bool readsText = true) : readsText_(readsText) {}
-    bool readsText() const override { return readsText_; }
+    // One that does not read the Data text writes down neither the parsed text nor the
+    // document nor the Data text, which may then be a stand-in: the rest is what a reader is
+    // told.
+    explicit ReadingTranscript(DataTextUse use = DataTextUse::kReadsText) : use_(use) {}
+    DataTextUse dataTextUse() const override { return use_; }
 
     void documentRead(const TiXmlDocument& document, const ParsedText& text) override;
     void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override;
@@ -29,5 +30,5 @@ public:
     void mapRead(const Map& map) override;
 
 private:
-    bool readsText_;
+    DataTextUse use_;
 };

@@ -41,11 +41,12 @@ struct Outcome {
     MapReadPath taken{};
 };
 
-Outcome load(const std::string& bytes, bool observed, MapReadPath allowed, bool readsText = true) {
+Outcome load(const std::string& bytes, bool observed, MapReadPath allowed,
+             DataTextUse use = DataTextUse::kReadsText) {
     Outcome outcome;
     outcome.map.resize(2, 2);
     outcome.map.cells[1][1] = 7;
-    ReadingTranscript transcript(readsText);
+    ReadingTranscript transcript(use);
     std::srand(3);
     try {
         loadMapBytes(outcome.map, bytes, "carte.xml", observed ? &transcript : nullptr, allowed,
@@ -149,12 +150,19 @@ std::vector<PathCase> pathCases() {
 TEST(ReadingPaths, EachFileTakesItsPathAndReadsAsTheWholeParse) {
     for (const PathCase& c : pathCases()) {
         SCOPED_TRACE(c.what);
-        // Not observed, observed by a reader of the text, observed by one that reads it not.
-        for (int observer : {0, 1, 2}) {
-            SCOPED_TRACE(observer == 0 ? "not observed" : observer == 1 ? "observed" : "no text");
+        // Not observed, observed by a reader of the text, observed by ones that place what
+        // they are told in the file.
+        for (int observer : {0, 1, 2, 3}) {
+            SCOPED_TRACE(observer == 0   ? "not observed"
+                         : observer == 1 ? "observed"
+                         : observer == 2 ? "placed in the file"
+                                         : "placed in the file, the text kept to the end");
             const bool observed = observer != 0;
-            const Outcome whole = load(c.bytes, observed, kWhole, observer != 2);
-            const Outcome shortcut = load(c.bytes, observed, kShortcut, observer != 2);
+            const DataTextUse use = observer == 2   ? DataTextUse::kPlacesInFile
+                                    : observer == 3 ? DataTextUse::kPlacesInFileToTheEnd
+                                                    : DataTextUse::kReadsText;
+            const Outcome whole = load(c.bytes, observed, kWhole, use);
+            const Outcome shortcut = load(c.bytes, observed, kShortcut, use);
             EXPECT_EQ(whole.taken, kWhole);
             EXPECT_EQ(shortcut.taken, c.expected);
             EXPECT_EQ(shortcut.failure, whole.failure);
@@ -164,6 +172,56 @@ TEST(ReadingPaths, EachFileTakesItsPathAndReadsAsTheWholeParse) {
                 EXPECT_FALSE(whole.told.empty());
             }
         }
+    }
+}
+
+// Told by a load that places the Data readings in the file: the bytes they point at.
+class PlacedBytes : public MapFileObserver {
+public:
+    explicit PlacedBytes(const std::string& text) : text_(text) {}
+    std::vector<std::string> seen;
+
+    DataTextUse dataTextUse() const override { return DataTextUse::kPlacesInFile; }
+    void documentRead(const TiXmlDocument&, const ParsedText&) override {}
+    void mapElementRead(const TiXmlElement&, uint16_t, uint16_t) override {}
+    void numberRead(const NumberReading&) override {}
+    void dataRead(const TiXmlElement*) override {}
+    void rowRead(const RowReading& row) override {
+        seen.push_back("row " + std::to_string(row.row) + " [" + at(row.start) + "] [" +
+                       at(row.firstExtraCell) + "] [" + at(row.end) + "]");
+    }
+    void unknownCode(const CellReading& cell) override { seen.push_back("code " + at(cell.offset)); }
+    void gatewayRead(const GatewayReading&) override {}
+    void gatewayCellRead(const GatewayCellReading& cell) override {
+        seen.push_back("gateway " + at(cell.offset));
+    }
+    void goalRead(const GoalReading&) override {}
+    void mapRead(const Map&) override {}
+
+private:
+    const std::string& text_;
+    // The two bytes from there.
+    std::string at(size_t offset) const { return text_.substr(offset, 2); }
+};
+
+// Offsets in the file, on both paths: what the whole parse counts in TinyXML's condensed text
+// is turned into the file's bytes, as the shortcut counts from the start.
+TEST(ReadingPaths, ReadingsPlacedInTheFilePointAtTheirBytes) {
+    const std::string bytes = replaced(
+        withData("\n  \"\n  Rock ,\tAvatar1,x\"\n\"Exit\" \"\t Extra\"\n\t"), "\"0,0\"",
+        "\"1,1\"");
+    const std::vector<std::string> expected = {
+        "code Ro", "code x\"", "row 0 [\n ] [\"\n] [\"\n]", "row 1 [Ex] [\" ] [\" ]",
+        "row 2 [\t ] [\"\n] [\"\n]", "gateway \" ",
+    };
+    for (MapReadPath path : {kWhole, kShortcut}) {
+        SCOPED_TRACE(path == kWhole ? "whole parse" : "shortcut");
+        PlacedBytes placed(bytes);
+        Map map;
+        MapReadPath taken{};
+        loadMapBytes(map, bytes, "carte.xml", &placed, path, &taken);
+        EXPECT_EQ(taken, path);
+        EXPECT_EQ(placed.seen, expected);
     }
 }
 
