@@ -47,12 +47,14 @@ public:
     CellKeys(const Map& map, const std::vector<UnknownCell>& unknown)
         : map_(map), next_(unknown.data()), end_(unknown.data() + unknown.size()) {}
 
-    CellKey at(uint16_t column, uint16_t row) {
+    CellKey at(uint16_t column, uint16_t row) { return at(column, row, map_.cells[column][row]); }
+    // The same, for a caller that has read the cell's value from the grid already.
+    CellKey at(uint16_t column, uint16_t row, int32_t value) {
         while (next_ != end_ && (next_->row < row || (next_->row == row && next_->column < column)))
             ++next_;
         if (next_ != end_ && next_->row == row && next_->column == column)
             return next_->key;
-        return keyOfValue(map_.cells[column][row]);
+        return keyOfValue(value);
     }
 
 private:

@@ -10,17 +10,13 @@
 
 #include <algorithm>
 #include <cstring>
-#include <memory>
 #include <new>
+#include <optional>
 #include <tinyxml.h>
 #include <tuple>
 #include <utility>
 
 namespace {
-
-// Changes placed in one reading of the Data text: each reading costs a pass over the text,
-// and the changes waiting for it hold a few words each.
-constexpr size_t kPlacedAtOnce = size_t(1) << 18;
 
 bool before(FilePlace a, FilePlace b) {
     return std::tie(a.line, a.column) < std::tie(b.line, b.column);
@@ -67,62 +63,43 @@ bool tryLoad(MapSource& source, Map& map, MapFileObserver& observer, MapDiff& di
     return false;
 }
 
-// Follows the Data text's value through the file's bytes, for the usual text written without
-// references: each byte of the value comes from the same byte of the file, and each blank
-// from a run of white space, which TinyXML condenses into one. It reads only as far as the
-// last place asked for, where reading the text again as TinyXML does costs a pass over all of
-// it; it gives up at anything else (a reference, a CDATA section), and the full reading
-// serves instead.
-class PlainTextFollower {
+// The cells of a Data text whose bytes hold references (or a CDATA section), found in its
+// value as the cell parse finds them, then in the file by reading the text again as TinyXML
+// read it. Rows and cells are asked in the text's order.
+class ValueCells {
 public:
-    PlainTextFollower(const char* source, size_t length, size_t start, const TiXmlText& text)
-        : source_(source), length_(length), at_(start), value_(text.ValueStr()),
-          usable_(!text.CDATA() && TiXmlBase::IsWhiteSpaceCondensed() && start <= length) {
-        while (at_ < length_ && isWhiteSpace(source_[at_]))
-            ++at_;
-    }
+    ValueCells(const char* source, size_t length, size_t start, const TiXmlText& text)
+        : value_(text.Value()), row_(std::strchr(value_, '"')),
+          offsets_(source, length, start, text) {}
 
-    // Replaces `positions` (in the value, increasing, from the last call's on, each before its
-    // end) by their offsets in the file. False, and it will not serve again, when it cannot.
-    bool follow(std::vector<size_t>& positions) {
-        for (size_t& position : positions) {
-            if (!usable_ || position >= value_.size() || position < produced_) {
-                usable_ = false;
-                return false;
-            }
-            while (produced_ < position)
-                if (!consume()) {
-                    usable_ = false;
-                    return false;
-                }
-            position = at_;
+    // The offset in the file of the code of cell `column` of row `row` (after its blanks),
+    // or of the row's end when it is too short; `fallback` when that cannot be found.
+    size_t offsetOf(size_t row, size_t column, size_t fallback) {
+        while (row_ != nullptr && rowIndex_ < row) {
+            const char* end = std::strchr(row_ + 1, '"');
+            row_ = end != nullptr ? std::strchr(end + 1, '"') : nullptr;
+            ++rowIndex_;
         }
-        return true;
+        if (row_ == nullptr)
+            return fallback;
+        const char* rowEnd = std::strchr(row_ + 1, '"');
+        const char* cell = row_ + 1;
+        const char* end = rowEnd ? rowEnd : cell + std::strlen(cell);
+        for (size_t x = 0; x < column && cell != end; ++x) {
+            const void* comma = std::memchr(cell, ',', size_t(end - cell));
+            cell = comma ? static_cast<const char*>(comma) + 1 : end;
+        }
+        while (cell < end && *cell != ',' && isCellBlank(*cell))
+            ++cell;
+        size_t offset = fallback;
+        return offsets_.offsetOf(size_t(cell - value_), offset) ? offset : fallback;
     }
 
 private:
-    const char* source_;
-    size_t length_;
-    size_t at_; // the file's byte that the next character of the value comes from
-    const std::string& value_;
-    bool usable_;
-    size_t produced_ = 0; // characters of the value followed
-
-    bool consume() {
-        if (at_ >= length_)
-            return false;
-        const char c = value_[produced_];
-        if (c == ' ' && isWhiteSpace(source_[at_])) {
-            while (at_ < length_ && isWhiteSpace(source_[at_]))
-                ++at_;
-        } else if (source_[at_] == c && c != '&' && c != '<') {
-            ++at_;
-        } else {
-            return false;
-        }
-        ++produced_;
-        return true;
-    }
+    const char* value_;
+    const char* row_; // the opening quote of row `rowIndex_`
+    size_t rowIndex_ = 0;
+    TextSourceOffsets offsets_;
 };
 
 // Told by the new file's load: keeps where its parts stand, and compares the map it gives
@@ -134,11 +111,12 @@ public:
         : KeptCodesObserver(codes), codes_(codes), old_(old), oldCodes_(oldCodes), shown_(shown),
           sink_(sink), diff_(diff) {}
 
-    // It places the changed cells in the file.
-    DataTextUse dataTextUse() const override { return DataTextUse::kReadsText; }
+    // It places the changed cells in the file, from its bytes, once the map is read.
+    DataTextUse dataTextUse() const override { return DataTextUse::kPlacesInFileToTheEnd; }
     void documentRead(const TiXmlDocument&, const ParsedText& text) override {
         source_ = text.text;
         sourceLength_ = text.length;
+        dataTextEnd_ = text.dataTextEnd;
         places_ = FilePlaces(text.text, text.length);
     }
     void mapElementRead(const TiXmlElement& map, uint16_t, uint16_t height) override {
@@ -168,24 +146,20 @@ public:
 
 private:
     struct Row {
-        size_t start, end; // in the Data text: after its opening quote, at its closing one
+        size_t start, end; // in the file: after its opening quote, at its closing one
     };
     struct Property {
         FilePlace place;
         CheckRule rule;
         std::string message;
     };
-    // A changed cell waiting for its place in the file.
-    struct PendingCell {
-        uint16_t column, row;
-        CellKey was, is;
-        size_t offset; // in the Data text
-    };
     // Where the cells of one row start, found from the left as later columns are asked for.
     struct RowCursor {
         const char* cell = nullptr; // the start of cell `column`
         const char* end = nullptr;
         size_t column = 0;
+        // The row's bytes are the text's, white space aside: no reference, no CDATA section.
+        bool plain = false;
     };
 
     UnknownCodes& codes_;
@@ -198,13 +172,14 @@ private:
 
     const char* source_ = "";
     size_t sourceLength_ = 0;
+    size_t dataTextEnd_ = 0;
     FilePlaces places_{"", 0};
     const TiXmlElement* map_ = nullptr;
     uint16_t height_ = 0;
     const TiXmlElement* data_ = nullptr;
     const TiXmlText* dataText_ = nullptr;
-    std::unique_ptr<PlainTextFollower> follower_;
     std::vector<Row> rows_;
+    std::optional<ValueCells> valueCells_; // for rows whose bytes are not the text's
     const TiXmlElement* gateways_ = nullptr;
     FilePlace goalPlace_;
 
@@ -273,48 +248,82 @@ private:
     void compareCells(const Map& now) {
         const uint16_t width = std::min(old_.width, now.width);
         const uint16_t height = std::min(old_.height, now.height);
-        const char* text = dataText_ ? dataText_->Value() : nullptr;
-        // Up to a NUL that a reference may put in it.
-        const size_t textLength = text == nullptr ? 0 : std::strlen(text);
-        const std::vector<uint8_t> rows = rowsToCompare(now, width, height);
+        const std::vector<int32_t> rows = rowsToCompare(now, width, height);
         CellKeys was(old_, oldCodes_), is(now, unknownCells);
-        std::vector<PendingCell> pending;
-        for (uint16_t y = 0; y < height; ++y) {
-            if (rows[y] == 0)
+        const FilePlace cells = cellsPlace();
+        // The grids hold columns, and changes go out row by row: a block of rows is copied
+        // across first, a cache line of each column at a time.
+        constexpr size_t kBlockRows = 16;
+        std::vector<int32_t> wasBlock(kBlockRows * width), isBlock(kBlockRows * width);
+        for (size_t first = 0; first < height; first += kBlockRows) {
+            const size_t blockRows = std::min(kBlockRows, height - first);
+            if (std::all_of(rows.begin() + first, rows.begin() + first + blockRows,
+                            [](int32_t flag) { return flag == 0; }))
                 continue;
-            RowCursor cursor;
-            if (text != nullptr && y < rows_.size())
-                cursor = {text + rows_[y].start, text + rows_[y].end, 0};
-            for (uint16_t x = 0; x < width; ++x) {
-                const CellKey a = was.at(x, y), b = is.at(x, y);
-                if (a == b)
+            for (size_t x = 0; x < width; ++x)
+                for (size_t r = 0; r < blockRows; ++r) {
+                    wasBlock[r * width + x] = old_.cells[x][first + r];
+                    isBlock[r * width + x] = now.cells[x][first + r];
+                }
+            for (size_t r = 0; r < blockRows; ++r) {
+                const uint16_t y = uint16_t(first + r);
+                if (rows[y] == 0)
                     continue;
-                ++diff_.cells;
-                sink_.cellChanged(x, y);
-                if (given_ >= shown_)
-                    continue;
-                ++given_;
-                const size_t offset = text == nullptr ? 0
-                                      : cursor.cell
-                                          ? size_t(codeStart(cursor, x) - text)
-                                          : textLength; // a missing row: where the text ends
-                pending.push_back({x, y, a, b, offset});
-                if (pending.size() == kPlacedAtOnce)
-                    giveCells(pending);
+                RowCursor cursor;
+                if (dataText_ != nullptr && y < rows_.size())
+                    cursor = rowCursor(rows_[y]);
+                for (uint16_t x = 0; x < width; ++x) {
+                    const CellKey a = was.at(x, y, wasBlock[r * width + x]);
+                    const CellKey b = is.at(x, y, isBlock[r * width + x]);
+                    if (a == b)
+                        continue;
+                    ++diff_.cells;
+                    sink_.cellChanged(x, y);
+                    if (given_ >= shown_)
+                        continue;
+                    ++given_;
+                    give(diffRules::kCellChanged, placeOfCell(cursor, y, x, cells),
+                         cellPrefix(y + 1, x + 1) + cellName(a, codes_) + " → " +
+                             cellName(b, codes_),
+                         y + 1, x + 1);
+                }
             }
         }
-        giveCells(pending);
+    }
+
+    RowCursor rowCursor(const Row& row) const {
+        const char* start = source_ + row.start;
+        const char* end = source_ + row.end;
+        const bool plain =
+            !dataText_->CDATA() && std::memchr(start, '&', row.end - row.start) == nullptr;
+        return {start, end, 0, plain};
+    }
+
+    // Where the new file gives cell `column` of row `row`: its code.
+    FilePlace placeOfCell(RowCursor& cursor, size_t row, size_t column, FilePlace cells) {
+        if (dataText_ == nullptr)
+            return cells;
+        if (cursor.cell == nullptr)
+            return places_.placeOf(dataTextEnd_); // a missing row: where the text ends
+        if (cursor.plain)
+            return places_.placeOf(size_t(codeStart(cursor, column) - source_));
+        if (!valueCells_)
+            valueCells_.emplace(source_, sourceLength_, places_.offsetOf(cellsPlace()),
+                                *dataText_);
+        return places_.placeOf(valueCells_->offsetOf(row, column, rows_[row].start));
     }
 
     // The rows where a cell may differ, found column by column, in the grids' own order; the
     // rows that hold unknown codes are looked at too.
-    std::vector<uint8_t> rowsToCompare(const Map& now, uint16_t width, uint16_t height) const {
-        std::vector<uint8_t> rows(height, 0);
+    std::vector<int32_t> rowsToCompare(const Map& now, uint16_t width, uint16_t height) const {
+        std::vector<int32_t> rows(height, 0);
+        // Flags as wide as the cells, and no aliasing: the compiler compares many at once.
+        int32_t* __restrict const flags = rows.data();
         for (uint16_t x = 0; x < width; ++x) {
-            const int32_t* was = old_.cells[x].data();
-            const int32_t* is = now.cells[x].data();
-            for (uint16_t y = 0; y < height; ++y)
-                rows[y] |= uint8_t(keyOfValue(was[y]) != keyOfValue(is[y]));
+            const int32_t* __restrict const was = old_.cells[x].data();
+            const int32_t* __restrict const is = now.cells[x].data();
+            for (size_t y = 0; y < height; ++y)
+                flags[y] |= int32_t(keyOfValue(was[y]) != keyOfValue(is[y]));
         }
         for (const std::vector<UnknownCell>* codes : {&oldCodes_, &unknownCells})
             for (const UnknownCell& cell : *codes)
@@ -323,8 +332,8 @@ private:
         return rows;
     }
 
-    // Where the code of cell `column` starts (after its blanks), or the row's end when the row
-    // is too short to give it.
+    // Where the code of cell `column` starts (after its blanks: the file's white space is one
+    // blank in the text), or the row's end when the row is too short to give it.
     static const char* codeStart(RowCursor& cursor, size_t column) {
         while (cursor.column < column) {
             const void* comma = std::memchr(cursor.cell, ',', size_t(cursor.end - cursor.cell));
@@ -333,45 +342,10 @@ private:
             cursor.cell = static_cast<const char*>(comma) + 1;
             ++cursor.column;
         }
-        const void* comma = std::memchr(cursor.cell, ',', size_t(cursor.end - cursor.cell));
-        const char* cellEnd = comma ? static_cast<const char*>(comma) : cursor.end;
         const char* first = cursor.cell;
-        while (first < cellEnd && isCellBlank(*first))
+        while (first < cursor.end && isWhiteSpace(*first))
             ++first;
         return first;
-    }
-
-    // Places the waiting cells in the file, by reading the Data text again as TinyXML read
-    // it, and gives them; they stay at the text's start when that reading fails.
-    void giveCells(std::vector<PendingCell>& pending) {
-        if (pending.empty())
-            return;
-        const FilePlace start = cellsPlace();
-        std::vector<size_t> offsets;
-        offsets.reserve(pending.size());
-        for (const PendingCell& cell : pending)
-            offsets.push_back(cell.offset);
-        bool placed = false;
-        if (dataText_ != nullptr) {
-            const size_t from = places_.offsetOf(start);
-            if (follower_ == nullptr)
-                follower_ =
-                    std::make_unique<PlainTextFollower>(source_, sourceLength_, from, *dataText_);
-            std::vector<size_t> positions = offsets;
-            placed = follower_->follow(positions);
-            if (placed)
-                offsets.swap(positions);
-            else
-                placed = sourceOffsetsOfText(source_, sourceLength_, from, *dataText_, offsets);
-        }
-        for (size_t i = 0; i < pending.size(); ++i) {
-            const PendingCell& cell = pending[i];
-            give(diffRules::kCellChanged, placed ? places_.placeOf(offsets[i]) : start,
-                 cellPrefix(cell.row + 1, cell.column + 1) + cellName(cell.was, codes_) + " → " +
-                     cellName(cell.is, codes_),
-                 cell.row + 1, cell.column + 1);
-        }
-        pending.clear();
     }
 };
 

@@ -4,6 +4,7 @@
 #include "TempFolder.h"
 #include "ToolRun.h"
 
+#include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
 #include <string>
@@ -113,6 +114,16 @@ TEST(Diff, EachChangedCellIsALineAtItsCode) {
     EXPECT_EQ(runTool("diff ancienne.xml nouvelle.xml", folder).out,
               "nouvelle.xml:2:21: remarque: rangée 1, colonne 2 : terre → pierre [case-changee]\n"
               "vortanel-map: 1 changement (1 case, 0 propriété)\n");
+    // References inside the rows, and white space that TinyXML condenses.
+    folder.write("nouvelle.xml",
+                 "<Map Name=\"Essai\" Width=\"3\" Height=\"2\" ReadOnly=\"1\">\n"
+                 "<Data>\"Avatar1,&#x53;tone,\"\n\"Stone,\n\t  &#x45;xit,Exit\"</Data>\n"
+                 "<Gateways>\"0,0\"</Gateways><Infos><Goals><Goal Gather=\"1\"/></Goals>"
+                 "</Infos></Map>\n");
+    EXPECT_EQ(runTool("diff ancienne.xml nouvelle.xml", folder).out,
+              "nouvelle.xml:2:16: remarque: rangée 1, colonne 2 : terre → pierre [case-changee]\n"
+              "nouvelle.xml:4:4: remarque: rangée 2, colonne 2 : diamant → sortie [case-changee]\n"
+              "vortanel-map: 2 changements (2 cases, 0 propriété)\n");
     // Unknown codes are told apart: one unknown code for another is a change.
     folder.write("ancienne.xml", mapFile(withRows({"Avatar1,Foo,", "Stone,Diam,Exit"})));
     folder.write("nouvelle.xml", mapFile(withRows({"Avatar1,Bar,", "Stone,Diam,Exit"})));
@@ -122,6 +133,55 @@ TEST(Diff, EachChangedCellIsALineAtItsCode) {
                              "[case-changee]\n"),
               std::string::npos)
         << codes.out;
+}
+
+// The bytes at a line's "L:C" place in `text`.
+std::string bytesAt(const std::string& text, long line, long column, size_t count) {
+    size_t at = 0;
+    for (long l = 1; l < line; ++l)
+        at = text.find('\n', at) + 1;
+    return text.substr(at + size_t(column) - 1, count);
+}
+
+// Wherever the layout puts a row's cells (blanks, tabs, line breaks inside a row), each change
+// is placed at its code, whether the file is small enough for TinyXML to read its Data text or
+// large enough for the reader to take it from the file's bytes.
+TEST(Diff, ChangesArePlacedAtTheirCodesInEveryLayout) {
+    TempFolder folder;
+    for (int rows : {4, 400}) {
+        SCOPED_TRACE(std::to_string(rows) + " rows");
+        std::string oldData, newData;
+        for (int y = 0; y < rows; ++y) {
+            const std::string layout = y % 3 == 0 ? " ,\t" : y % 3 == 1 ? ",\n   " : " \t,  ";
+            std::string was = "\"", is = "\"";
+            for (int x = 0; x < 20; ++x) {
+                const bool changed = (x * 7 + y) % 13 == 0;
+                was += (x > 0 ? layout : "") + std::string(x % 2 ? "Stone" : ".");
+                is += (x > 0 ? layout : "") + std::string(changed ? "Exit" : x % 2 ? "Stone" : ".");
+            }
+            oldData += was + "\"\n";
+            newData += is + (y % 2 ? "\"  \t\n" : "\"\n");
+        }
+        const auto file = [&](const std::string& data) {
+            return "<Map Name=\"n\" Width=\"20\" Height=\"" + std::to_string(rows) +
+                   "\" ReadOnly=\"0\">\n<Data>\n" + data +
+                   "</Data><Gateways>\"0,0\"</Gateways></Map>\n";
+        };
+        folder.write("ancienne.xml", file(oldData));
+        const std::string newFile = file(newData);
+        folder.write("nouvelle.xml", newFile);
+        const ToolRun run = runTool("diff --max-findings=0 ancienne.xml nouvelle.xml", folder);
+        ASSERT_EQ(run.status, 1) << run.errors;
+        size_t changes = 0;
+        for (const std::string& line : linesOf(run.out)) {
+            long l = 0, c = 0;
+            if (std::sscanf(line.c_str(), "nouvelle.xml:%ld:%ld:", &l, &c) != 2)
+                continue;
+            ++changes;
+            EXPECT_EQ(bytesAt(newFile, l, c, 4), "Exit") << line;
+        }
+        EXPECT_GE(changes, size_t(rows)); // every row has one at least
+    }
 }
 
 // Each setting that changed is a line at its attribute or element, in the file's order with
