@@ -3,7 +3,9 @@
 // builds, that the places of text characters are found for every text TinyXML builds, that
 // every place given for a failure or a finding lies inside the file, and that the reader's
 // shortcut reads every input exactly as TinyXML's whole parse does: the same map, the same
-// failure, the same observer calls. It stops at the first difference.
+// failure, the same observer calls, the same findings of the checker. It stops at the first
+// difference.
+#include "CheckingObserver.h"
 #include "FilePlaces.h"
 #include "Map.h"
 #include "MapFileCheck.h"
@@ -269,6 +271,43 @@ void checkPathsAgree(const uint8_t* data, size_t size, const std::string& path) 
     }
 }
 
+// The checker told by both paths finds the same: the same findings, in the same places and
+// order, and the same counts.
+void checkCheckerPathsAgree(const uint8_t* data, size_t size, const std::string& path) {
+    const std::string bytes(reinterpret_cast<const char*>(data), size);
+    std::vector<std::string> found[2];
+    const MapReadPath paths[2] = {MapReadPath::kWholeParse, MapReadPath::kShortcut};
+    for (int i = 0; i < 2; ++i) {
+        CheckingObserver checker(kKeepAllFindings);
+        Map map;
+        try {
+            loadMapBytes(map, bytes, path, &checker, paths[i]);
+        } catch (const MapLoadError& error) {
+            found[i].push_back("refused " + error.cause);
+            continue;
+        }
+        for (const MapFileFinding& f : checker.keptFindings())
+            found[i].push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
+                               f.rule + " " + std::to_string(f.row) + "," +
+                               std::to_string(f.cell) + " " + f.message);
+        found[i].push_back(std::to_string(checker.counts.errors) + " " +
+                           std::to_string(checker.counts.warnings) + " " +
+                           std::to_string(checker.counts.notes));
+    }
+    if (found[0] == found[1])
+        return;
+    std::fprintf(stderr, "the checker finds differently on the two paths\n");
+    for (size_t i = 0; i < std::max(found[0].size(), found[1].size()); ++i) {
+        const std::string a = i < found[0].size() ? found[0][i] : "(nothing)";
+        const std::string b = i < found[1].size() ? found[1][i] : "(nothing)";
+        if (a != b) {
+            std::fprintf(stderr, "whole parse: %s\nshortcut:    %s\n", a.c_str(), b.c_str());
+            break;
+        }
+    }
+    std::abort();
+}
+
 } // namespace
 
 extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
@@ -281,6 +320,7 @@ extern "C" int LLVMFuzzerTestOneInput(const uint8_t* data, size_t size) {
     std::fwrite(data, 1, size, file);
     std::fclose(file);
     checkPathsAgree(data, size, path);
+    checkCheckerPathsAgree(data, size, path);
 
     const std::vector<size_t> lines = lineLengths(data, size);
     Map map;

@@ -130,6 +130,14 @@ public:
 
     uint8_t classHere() const { return of_[static_cast<unsigned char>(*p)]; }
     size_t offset() const { return size_t(p - text_); }
+    // The same, except in white space that runs to the end: TinyXML drops it, so that what
+    // starts there starts at the end.
+    size_t offsetPastTrailingBlanks() const {
+        const char* q = p;
+        while (of_[static_cast<unsigned char>(*q)] == kBlank)
+            ++q;
+        return of_[static_cast<unsigned char>(*q)] == kEnd ? size_t(q - text_) : offset();
+    }
     // Past a run of white space, if one starts here; returns the class of what follows it.
     uint8_t skipBlanks() {
         while (classHere() == kBlank)
@@ -194,7 +202,7 @@ void readObservedDataTextCells(const char* text, const char* body, const char* e
         gatewayCell->inText = true;
     for (size_t y = 0; scan.seekQuote(); ++y) {
         ++scan.p; // the row's opening quote
-        const size_t rowStart = scan.offset();
+        const size_t rowStart = scan.offsetPastTrailingBlanks();
         const bool gatewayRow = gatewayCell != nullptr && gatewayCell->row == y;
         gatewayRowFound = gatewayRowFound || gatewayRow;
         bool gatewayGiven = false;

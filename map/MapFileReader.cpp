@@ -478,15 +478,27 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
     }
 }
 
+namespace {
+
+// Gives back all but the first `keep` bytes of `bytes`, as ByteBuffer::shrink does.
+char* keepOnly(std::string& bytes, size_t keep) {
+    bytes.resize(keep);
+    bytes.shrink_to_fit();
+    return &bytes[0];
+}
+
+} // namespace
+
 void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObserver* observer) {
-    char* const text = &bytes[0];
-    loadText(*this, text, bytes.size(), fileName, observer, MapReadPath::kShortcut, kShortcutFrom,
-             nullptr, [text](size_t) { return text; });
+    // The string's own terminator is the one more writable byte, which only a NUL is put in.
+    const size_t size = bytes.size();
+    loadText(*this, &bytes[0], size, fileName, observer, MapReadPath::kShortcut, kShortcutFrom,
+             nullptr, [&bytes](size_t keep) { return keepOnly(bytes, keep); });
 }
 
 void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
                   MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken) {
-    char* const text = &bytes[0];
-    loadText(map, text, bytes.size(), fileName, observer, allowed, 0, taken,
-             [text](size_t) { return text; });
+    const size_t size = bytes.size();
+    loadText(map, &bytes[0], size, fileName, observer, allowed, 0, taken,
+             [&bytes](size_t keep) { return keepOnly(bytes, keep); });
 }

@@ -97,6 +97,8 @@ std::vector<PathCase> pathCases() {
          kShortcut},
         {"a vertical tab and a form feed, which TinyXML condenses",
          withData("\n\"\v Stone,\fDiam\f,   Exit\v\"\n\"\f\"\n"), kShortcut},
+        {"a row opened in the white space before the end tag",
+         withData("\n\"Avatar1,.,\"\n\"Stone,Diam,Exit\"\n\"\n \t"), kShortcut},
         {"all rows on one line", withData("\"Avatar1,.,\" \"Stone,Diam,Exit\""), kShortcut},
         {"a comment after the first row: the text read ends there",
          withData("\n\"Avatar1,.,\"\n<!-- x -->\"Stone,Diam,Exit\"\n"), kShortcut},
