@@ -127,9 +127,10 @@ void CheckingObserver::gatewayRead(const GatewayReading& gateway) {
     if (gateway.pieces != 2 || !isWholeNumber(gateway.x.c_str()) ||
         !isWholeNumber(gateway.y.c_str()))
         addInText(gateway_, gatewayQuote_, rules::kBadGateway,
-            "passage " + quoted(gateway.quotedPart) +
-                " : deux nombres séparés par une virgule attendus (lu en (" +
-                std::to_string(gateway.storedX) + ", " + std::to_string(gateway.storedY) + "))");
+                  "passage " + quoted(gateway.quotedPart) +
+                      " : deux nombres séparés par une virgule attendus (lu en (" +
+                      std::to_string(gateway.storedX) + ", " + std::to_string(gateway.storedY) +
+                      "))");
     judgeGatewayNumber(gateway.x, at[1], gateway.storedX, "colonne");
     if (gateway.pieces > 1)
         judgeGatewayNumber(gateway.y, at[2], gateway.storedY, "rangée");
@@ -182,8 +183,8 @@ void CheckingObserver::mapRead(const Map& map) {
     if (gatewayGiven_ && (map.gatewayX < 0 || map.gatewayY < 0 || map.gatewayX >= map.width ||
                           map.gatewayY >= map.height))
         addInText(gateway_, gatewayQuote_, rules::kGatewayOutside,
-            "passage (" + std::to_string(map.gatewayX) + ", " + std::to_string(map.gatewayY) +
-                ") hors de la carte : aucune case ne reçoit l'avatar");
+                  "passage (" + std::to_string(map.gatewayX) + ", " + std::to_string(map.gatewayY) +
+                      ") hors de la carte : aucune case ne reçoit l'avatar");
     addRemarks(map);
     if (stream_) {
         stream_->finish();
@@ -282,8 +283,9 @@ void CheckingObserver::judgeRowCount() {
             add(rules::kMissingRows, placeOfNode(*data_.element), message(), rows_ + 1, 0);
     } else if (rows_ > height_) {
         addInText(data_, firstExtraRow_, rules::kExtraRows,
-            rowPrefix(height_ + 1) + countOf(rows_ - height_, "rangée en trop", "rangées en trop") +
-                " (la carte a " + countOf(height_, "rangée", "rangées") + ")");
+                  rowPrefix(height_ + 1) +
+                      countOf(rows_ - height_, "rangée en trop", "rangées en trop") +
+                      " (la carte a " + countOf(height_, "rangée", "rangées") + ")");
     }
 }
 
@@ -321,8 +323,8 @@ void CheckingObserver::judgeGatewayNumber(const std::string& text, const TextPla
     const int64_t value = atoiSaturating(text.c_str());
     if (value != stored)
         addInText(gateway_, at, rules::kCutNumber,
-            std::string("passage : ") + which + " " + numberAsWritten(text.c_str()) +
-                " lue comme " + std::to_string(stored) + " (nombre coupé à 16 bits)");
+                  std::string("passage : ") + which + " " + numberAsWritten(text.c_str()) +
+                      " lue comme " + std::to_string(stored) + " (nombre coupé à 16 bits)");
 }
 
 void CheckingObserver::addRemarks(const Map& map) {

@@ -96,14 +96,13 @@ private:
     // message made, which a file of millions of findings would spend most of its time on.
     // It is ranked at `rankedAt` and `offset` (see Rank).
     template <typename Message>
-    void found(CheckRule rule, FilePlace rankedAt, size_t offset, FilePlace place,
-               Message message, size_t row, size_t cell);
+    void found(CheckRule rule, FilePlace rankedAt, size_t offset, FilePlace place, Message message,
+               size_t row, size_t cell);
     void add(CheckRule rule, FilePlace place, std::string message) override;
     void add(CheckRule rule, FilePlace place, std::string message, size_t row, size_t cell);
     // A finding of the Data text, at `offset` in the text the reader parsed.
     template <typename Message>
-    void addInData(size_t offset, CheckRule rule, Message message, size_t row = 0,
-                   size_t cell = 0);
+    void addInData(size_t offset, CheckRule rule, Message message, size_t row = 0, size_t cell = 0);
     // One in an element's text, found already.
     void addInText(const ReadText& text, const TextPlace& at, CheckRule rule, std::string message,
                    size_t row = 0, size_t cell = 0);

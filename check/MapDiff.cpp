@@ -308,8 +308,7 @@ private:
         if (cursor.plain)
             return places_.placeOf(size_t(codeStart(cursor, column) - source_));
         if (!valueCells_)
-            valueCells_.emplace(source_, sourceLength_, places_.offsetOf(cellsPlace()),
-                                *dataText_);
+            valueCells_.emplace(source_, sourceLength_, places_.offsetOf(cellsPlace()), *dataText_);
         return places_.placeOf(valueCells_->offsetOf(row, column, rows_[row].start));
     }
 

@@ -190,7 +190,8 @@ template <typename Load> LoadOutcome outcomeOf(int observed, Load load) {
     outcome.map.resize(3, 2);
     outcome.map.cells[1][1] = 7;
     outcome.map.name = "avant";
-    ReadingTranscript transcript(observed == 2 ? DataTextUse::kPlacesInFile : DataTextUse::kReadsText);
+    ReadingTranscript transcript(observed == 2 ? DataTextUse::kPlacesInFile
+                                               : DataTextUse::kReadsText);
     std::srand(26);
     try {
         load(outcome.map, observed != 0 ? &transcript : nullptr, outcome.taken);
@@ -288,8 +289,8 @@ void checkCheckerPathsAgree(const uint8_t* data, size_t size, const std::string&
         }
         for (const MapFileFinding& f : checker.keptFindings())
             found[i].push_back(std::to_string(f.line) + ":" + std::to_string(f.column) + " " +
-                               f.rule + " " + std::to_string(f.row) + "," +
-                               std::to_string(f.cell) + " " + f.message);
+                               f.rule + " " + std::to_string(f.row) + "," + std::to_string(f.cell) +
+                               " " + f.message);
         found[i].push_back(std::to_string(checker.counts.errors) + " " +
                            std::to_string(checker.counts.warnings) + " " +
                            std::to_string(checker.counts.notes));

@@ -126,7 +126,8 @@ namespace {
 // count from `text`, the start of the parsed text.
 class TextScan {
 public:
-    TextScan(const char* body, const char* text, const uint8_t* of) : p(body), text_(text), of_(of) {}
+    TextScan(const char* body, const char* text, const uint8_t* of)
+        : p(body), text_(text), of_(of) {}
 
     uint8_t classHere() const { return of_[static_cast<unsigned char>(*p)]; }
     size_t offset() const { return size_t(p - text_); }

@@ -70,8 +70,9 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
         readMapDocument(document_, source_, parsed_, nullptr, loaded, fileName, observer);
         return;
     }
-    // The text is read once, from the file's bytes, into a byte a cell; the bytes are given
-    // back before the grid, four times larger, is made, once the observer needs them no more.
+    // The text is read once, from the file's bytes, into a byte a cell; unless the observer
+    // keeps them to the end, the bytes are given back before the grid, four times larger, is
+    // made.
     std::vector<uint8_t> cells;
     std::string gatewayCode;
     const GridReading readCells = [&](Map& map, GatewayCellReading* gatewayCell) {

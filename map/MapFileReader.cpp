@@ -285,8 +285,7 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
 
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
                      const GridReading* readCells, Map& loaded, const std::string& fileName,
-                     MapFileObserver* observer, const GridStoring* storeCells,
-                     size_t dataTextEnd) {
+                     MapFileObserver* observer, const GridStoring* storeCells, size_t dataTextEnd) {
     TiXmlHandle root = TiXmlHandle(&document).FirstChild("Map");
     const TiXmlElement* data = root.FirstChild("Data").ToElement();
     const TiXmlNode* dataFirst = data ? data->FirstChild() : nullptr;

@@ -54,8 +54,9 @@ void ReadingTranscript::numberRead(const NumberReading& number) {
 
 void ReadingTranscript::dataRead(const TiXmlElement* data) {
     const TiXmlNode* first = data ? data->FirstChild() : nullptr;
-    lines.push_back("data " + place(data) + " " + place(first) +
-                    (use_ == DataTextUse::kReadsText ? " " + text(data ? data->GetText() : nullptr) : ""));
+    lines.push_back(
+        "data " + place(data) + " " + place(first) +
+        (use_ == DataTextUse::kReadsText ? " " + text(data ? data->GetText() : nullptr) : ""));
 }
 
 void ReadingTranscript::rowRead(const RowReading& row) {

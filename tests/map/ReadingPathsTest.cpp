@@ -192,7 +192,9 @@ public:
         seen.push_back("row " + std::to_string(row.row) + " [" + at(row.start) + "] [" +
                        at(row.firstExtraCell) + "] [" + at(row.end) + "]");
     }
-    void unknownCode(const CellReading& cell) override { seen.push_back("code " + at(cell.offset)); }
+    void unknownCode(const CellReading& cell) override {
+        seen.push_back("code " + at(cell.offset));
+    }
     void gatewayRead(const GatewayReading&) override {}
     void gatewayCellRead(const GatewayCellReading& cell) override {
         seen.push_back("gateway " + at(cell.offset));
@@ -210,11 +212,14 @@ private:
 // is turned into the file's bytes, as the shortcut counts from the start.
 TEST(ReadingPaths, ReadingsPlacedInTheFilePointAtTheirBytes) {
     const std::string bytes = replaced(
-        withData("\n  \"\n  Rock ,\tAvatar1,x\"\n\"Exit\" \"\t Extra\"\n\t"), "\"0,0\"",
-        "\"1,1\"");
+        withData("\n  \"\n  Rock ,\tAvatar1,x\"\n\"Exit\" \"\t Extra\"\n\t"), "\"0,0\"", "\"1,1\"");
     const std::vector<std::string> expected = {
-        "code Ro", "code x\"", "row 0 [\n ] [\"\n] [\"\n]", "row 1 [Ex] [\" ] [\" ]",
-        "row 2 [\t ] [\"\n] [\"\n]", "gateway \" ",
+        "code Ro",
+        "code x\"",
+        "row 0 [\n ] [\"\n] [\"\n]",
+        "row 1 [Ex] [\" ] [\" ]",
+        "row 2 [\t ] [\"\n] [\"\n]",
+        "gateway \" ",
     };
     for (MapReadPath path : {kWhole, kShortcut}) {
         SCOPED_TRACE(path == kWhole ? "whole parse" : "shortcut");
