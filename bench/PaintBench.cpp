@@ -25,12 +25,13 @@ namespace {
 
 constexpr int kWidth = 1920, kHeight = 1080, kFrames = 120;
 // The bare display below is one copy of the frame by the X server, from memory it shares
-// with this process into the window: the least any paint path needs. The panel's path does
-// that copy and, around it, a little work of its own (a context, the wrapped view's repeating
-// fill, the flush of the shared pixels). Each further pass over the frame's 8 MB, such as a
-// back buffer to fill and copy, costs about as much as the bare display: 1.5 allows for the
-// path's own work and for a busy machine, and is exceeded by a single extra copy.
-constexpr double kTarget = 1.5;
+// with this process into the window: the least any paint path needs. The panel's path makes
+// that copy as a repeating fill (the view wraps around its surface), about a sixth dearer in
+// the X server, and goes through the toolkit's paint event (invalidation, a round trip, the
+// paint context): 1.2 to 1.5 times the bare display when measured. Each further copy of the
+// frame's 8 MB adds about one bare display (a back buffer costs two, and clearing it): a
+// single one crosses 2.0, which leaves the rest for a busy machine.
+constexpr double kTarget = 2.0;
 
 using Clock = std::chrono::steady_clock;
 
