@@ -4,6 +4,7 @@
 #include "ViewSurface.h"
 
 #include <algorithm>
+#include <gdk/gdk.h>
 #include <wx/dcclient.h>
 #include <wx/graphics.h>
 #include <wx/utils.h>
@@ -67,6 +68,20 @@ cairo_surface_t* imageLikeTheWindow(wxWindow* window, int width, int height) {
     }
     return image;
 }
+
+// Gives the window an X window of its own, with its paint events drawn straight onto it: GTK
+// otherwise paints each of them into a back buffer that it makes afresh, clears twice and
+// copies onto the window, four passes over the pixels in the X server besides the one that
+// shows them (three times the cost of showing them, at full-HD). Only on an X display, once
+// the window is realized.
+void paintWithoutBackBuffer(wxWindow* window) {
+    if (wxGetDisplayInfo().type != wxDisplayX11)
+        return;
+    GdkWindow* drawn = window->GTKGetDrawingWindow();
+    // GTK draws without a back buffer only into a window of the display's own.
+    if (drawn != nullptr && gdk_window_ensure_native(drawn))
+        window->SetDoubleBuffered(false);
+}
 } // namespace
 
 void SDLPanel::replaceSurface(int width, int height) {
@@ -75,6 +90,9 @@ void SDLPanel::replaceSurface(int width, int height) {
     surface = nullptr;
     if (shownPixels != nullptr)
         cairo_surface_destroy(shownPixels);
+    // Before the pixels are asked for, which are then like those of the panel's own window.
+    if (!askedTheWindow && IsShownOnScreen())
+        paintWithoutBackBuffer(this);
     shownPixels = imageLikeTheWindow(this, width, height);
     askedTheWindow = IsShownOnScreen();
     editor->forgetRenderedFrame();
@@ -132,7 +150,8 @@ void SDLPanel::handleIdle(wxIdleEvent& event) {
 // over the pixels, a wxBitmap made from it, a buffered DC) converts every frame through a
 // pixbuf and a cairo surface and allocates several megabytes on the way with wxWidgets 3 on
 // GTK 3: at full-HD that is tens of times the cost of rendering the frame. Here the pixels
-// already have cairo's RGB24 layout, are wrapped once per surface, and are composited once.
+// already have cairo's RGB24 layout, are wrapped once per surface, and are composited once,
+// straight onto the window (paintWithoutBackBuffer).
 void SDLPanel::handlePaint(wxPaintEvent&) {
     wxPaintDC dc(this);
     wxGraphicsContext* graphics = dc.GetGraphicsContext();

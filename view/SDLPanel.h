@@ -28,7 +28,9 @@ private:
     // The surface's pixels as cairo sees them, made once per surface: painting hands them to
     // the window's own cairo context without converting or copying them first.
     cairo_surface_t* shownPixels = nullptr; // owned
-    bool askedTheWindow = false;            // for pixels it shares, while on screen
+    // Whether the window was asked, while on screen, for pixels it shares and for painting
+    // without a back buffer.
+    bool askedTheWindow = false;
 
     void replaceSurface(int width, int height);
     void handlePaint(wxPaintEvent& event);
