@@ -70,12 +70,16 @@ stop_background() {
 trap 'stop_background; rm -rf "$logs"' EXIT
 trap 'exit 130' INT TERM
 # Starts "$@" in a process group of its own (so that stop_background ends its compilers too),
-# at niceness $1, output to the file $2; prints nothing, sets $started to the group's id.
+# at niceness $1, output to the file $2; prints nothing, sets $started to the group's id. Not
+# a session of its own: Linux gives each session an equal share of the processors, whatever
+# its niceness.
 start_background() {
   local niceness=$1 log=$2
   shift 2
-  setsid --wait nice -n "$niceness" "$@" >"$log" 2>&1 &
+  set -m
+  nice -n "$niceness" "$@" >"$log" 2>&1 </dev/null &
   started=$!
+  set +m
   background+=("$started")
 }
 # Waits for the background job $1 whose log is $2 and shows that log; a failed build ends
