@@ -85,8 +85,12 @@ start_background() {
 # Waits for the background job $1 whose log is $2 and shows that log; a failed build ends
 # the command, as a failed build in the foreground does.
 finish_background() {
-  local pid=$1 log=$2 code=0
+  local pid=$1 log=$2 code=0 others=() other
   wait "$pid" || code=$?
+  for other in "${background[@]}"; do
+    [ "$other" = "$pid" ] || others+=("$other")
+  done
+  background=("${others[@]}")
   cat "$log"
   if [ $code -ne 0 ]; then
     echo "test.sh: the build above failed (status $code)" >&2
