@@ -6,8 +6,11 @@ Prints "PASSED FAILED SKIPPED" on the first line, then one line per skipped test
 script's SKIP_RETURN_CODE); one that did not run for another reason (its program missing, a
 fixture failed) is failed. The reason is the test's own: the text GTEST_SKIP() gave, or a
 script's line "skipped: ...".
-Usage: ctest-results.py FILE
+With the list of tests that "ctest --show-only=json-v1" printed, and a label, only the tests
+of that label are counted, and one of them that FILE does not name is failed.
+Usage: ctest-results.py FILE [TESTS LABEL]
 """
+import json
 import re
 import sys
 import xml.etree.ElementTree as ElementTree
@@ -27,9 +30,26 @@ def skip_reason(output, mark):
     return "no reason given (" + mark + ")"
 
 
+def labelled(tests_file, label):
+    """The names of the tests that carry the label."""
+    with open(tests_file) as f:
+        tests = json.load(f)["tests"]
+    names = set()
+    for test in tests:
+        for prop in test.get("properties", []):
+            if prop["name"] == "LABELS" and label in prop["value"]:
+                names.add(test["name"])
+    return names
+
+
 def main():
     tests = ElementTree.parse(sys.argv[1]).getroot().iter("testcase")
     passed, failed, skipped = 0, 0, []
+    if len(sys.argv) > 2:
+        names = labelled(sys.argv[2], sys.argv[3])
+        tests = [test for test in tests if test.get("name") in names]
+        # A test of the label that the file does not name did not run: a failure.
+        failed += len(names - {test.get("name") for test in tests})
     for test in tests:
         status = test.get("status")
         output = test.findtext("system-out") or ""

@@ -9,9 +9,16 @@
 # library. A finding is kept in build-fuzz/ (crash-..., with the fuzzer's report above it).
 # With FUZZ_JOBS=N (N > 1), N fuzzing processes share the corpus (libFuzzer's fork mode), for
 # long runs; their progress lines ("#runs: cov: ...") then replace the single process's.
-# Usage: [FUZZ_JOBS=N] scripts/fuzz.sh [SECONDS] [CORPUS]
+# With --build, the script fetches and builds, and does not fuzz (scripts/test.sh builds the
+# target while other tests run).
+# Usage: [FUZZ_JOBS=N] scripts/fuzz.sh [SECONDS] [CORPUS] | scripts/fuzz.sh --build
 set -euo pipefail
 cd "$(dirname "$0")/.."
+build_only=
+if [ "${1:-}" = --build ]; then
+  build_only=1
+  shift
+fi
 seconds=${1:-600}
 corpus=${2:-fuzz/corpus-run}
 package=tinyxml
@@ -89,6 +96,7 @@ else
 fi
 cmake --preset fuzz -DVORTANEL_TINYXML_SOURCE="$tinyxml_source" >/dev/null
 cmake --build --preset fuzz -j"$(nproc)"
+[ -z "$build_only" ] || exit 0
 mkdir -p "$corpus"
 parallel=()
 [ "${FUZZ_JOBS:-1}" -gt 1 ] && parallel=(-fork="$FUZZ_JOBS")

@@ -10,6 +10,9 @@ labels=(files map check view cli gui e2e install build)
 # The package test compiles the programs again in a release build of its own, and the saves
 # killed at every system call are timing, not memory: the sanitizer round would only repeat them.
 normal_only_labels=(package kill)
+# Tests that mostly wait (virtual displays, the package's lintian) leave the processors idle:
+# ctest runs twice as many at once as there are processors.
+test_jobs=$((2 * jobs))
 logs=$(mktemp -d)
 trap 'rm -rf "$logs"' EXIT
 
@@ -22,20 +25,24 @@ failed_total=0
 skipped_total=0
 skips=$logs/skips.txt
 : >"$skips"
-# Runs the labels named by $3 (an array's name) with the test preset $2 as round $1; each
-# label must have tests. A test that says it is skipped (GTEST_SKIP, or a script's exit status
-# 77) is counted apart, with its reason, never as passed.
+# Runs the labels named by $3 (an array's name) with the test preset $2 as round $1, in one
+# ctest run, so that a long test (the package's) runs beside the others instead of after
+# them; then counts each label apart. Each label must have tests. A test that says it is
+# skipped (GTEST_SKIP, or a script's exit status 77) is counted apart, with its reason, never
+# as passed.
 run_round() {
-  local round=$1 preset=$2 label log junit results passed failed skipped
+  local round=$1 preset=$2 label junit tests results passed failed skipped
   local -n round_labels=$3
+  junit=$logs/$round.xml
+  tests=$logs/$round-tests.json
+  ctest --preset "$preset" --show-only=json-v1 >"$tests"
+  if ! ctest --preset "$preset" -L "^($(IFS='|'; echo "${round_labels[*]}"))\$" -j"$test_jobs" \
+    --output-junit "$junit" 2>&1 | tee "$logs/$round.txt"; then
+    status=1
+  fi
   for label in "${round_labels[@]}"; do
-    log=$logs/$round-$label.txt
-    junit=$logs/$round-$label.xml
-    if ! ctest --preset "$preset" -L "^$label\$" -j"$jobs" --output-junit "$junit" 2>&1 | tee "$log"; then
-      status=1
-    fi
     passed=0 failed=0 skipped=0
-    if [ -s "$junit" ] && results=$(python3 scripts/ctest-results.py "$junit"); then
+    if [ -s "$junit" ] && results=$(python3 scripts/ctest-results.py "$junit" "$tests" "$label"); then
       read -r passed failed skipped <<<"$results"
       tail -n +2 <<<"$results" | sed "s/^/$round $label /; s/\t/: /" >>"$skips"
     fi
@@ -49,8 +56,56 @@ run_round() {
   done
 }
 
+# Most of the time is compiling, and many tests mostly wait (virtual displays, the package's
+# lintian): the sanitizer build and the fuzz target's build run in the background from the
+# start, at a lower priority than the normal build and its tests, so that they take the time
+# those leave. Each writes a log of its own, shown when its round begins.
+background=()
+stop_background() {
+  local pid
+  for pid in "${background[@]}"; do
+    kill -- -"$pid" 2>/dev/null || true
+  done
+}
+trap 'stop_background; rm -rf "$logs"' EXIT
+trap 'exit 130' INT TERM
+# Starts "$@" in a process group of its own (so that stop_background ends its compilers too),
+# at niceness $1, output to the file $2; prints nothing, sets $started to the group's id. Not
+# a session of its own: Linux gives each session an equal share of the processors, whatever
+# its niceness.
+start_background() {
+  local niceness=$1 log=$2
+  shift 2
+  set -m
+  nice -n "$niceness" "$@" >"$log" 2>&1 </dev/null &
+  started=$!
+  set +m
+  background+=("$started")
+}
+# Waits for the background job $1 whose log is $2 and shows that log; a failed build ends
+# the command, as a failed build in the foreground does.
+finish_background() {
+  local pid=$1 log=$2 code=0 others=() other
+  wait "$pid" || code=$?
+  for other in "${background[@]}"; do
+    [ "$other" = "$pid" ] || others+=("$other")
+  done
+  background=("${others[@]}")
+  cat "$log"
+  if [ $code -ne 0 ]; then
+    echo "test.sh: the build above failed (status $code)" >&2
+    exit $code
+  fi
+}
+
 # The presets (CMakePresets.json) give every option the suite relies on, so that another
 # script's settings of the same build folder cannot switch tests off.
+start_background 10 "$logs/build-sanitize.txt" \
+  bash -c 'cmake --preset sanitize >/dev/null && cmake --build --preset sanitize -j"$1"' - "$jobs"
+sanitize_build=$started
+start_background 19 "$logs/build-fuzz.txt" scripts/fuzz.sh --build
+fuzz_build=$started
+
 echo "== build and test"
 cmake --preset default >/dev/null
 cmake --build --preset default -j"$jobs"
@@ -58,11 +113,11 @@ all_labels=("${labels[@]}" "${normal_only_labels[@]}")
 run_round normal default all_labels
 
 echo "== build and test with AddressSanitizer and UndefinedBehaviorSanitizer"
-cmake --preset sanitize >/dev/null
-cmake --build --preset sanitize -j"$jobs"
+finish_background "$sanitize_build" "$logs/build-sanitize.txt"
 run_round sanitized sanitize labels
 
 echo "== fuzz the map reader for 30 s"
+finish_background "$fuzz_build" "$logs/build-fuzz.txt"
 # A fresh corpus each time, from the seeds; a finding is kept in build-fuzz/ (crash-..., with
 # the fuzzer's whole report above).
 if scripts/fuzz.sh 30 "$logs/corpus" >"$logs/fuzz.txt" 2>&1; then

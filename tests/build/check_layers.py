@@ -4,7 +4,8 @@
 From the sources' own includes: each folder includes headers only from itself and the folders
 below it, so no arrow runs back up. From the compiler's own command lines: the file-safety layer
 builds with neither TinyXML, SDL nor the toolkit; the map model and the checker with TinyXML
-alone; the render core with SDL alone (the drawing panel excepted).
+alone; the render core with SDL alone (the drawing panel excepted). A unity build's command line
+holds for each source its file includes.
 Usage: check_layers.py <build folder> <source folder>"""
 import json
 import os
@@ -74,9 +75,21 @@ for folder, allowed in BELOW.items():
 
 with open(os.path.join(build, "compile_commands.json")) as f:
     commands = json.load(f)
+UNITY_SOURCE = re.compile(r"unity_\d+_cxx\.cxx$")
+
+
+def sources_compiled(entry):
+    """The sources an entry compiles: its file, or the files a unity build's file includes."""
+    file = os.path.realpath(os.path.join(entry["directory"], entry["file"]))
+    if not UNITY_SOURCE.search(file):
+        return [file]
+    with open(file, encoding="utf-8") as f:
+        return [os.path.realpath(header) for kind, header in INCLUDE.findall(f.read())]
+
+
 compiled = {folder: 0 for folder in COMPILE_RULES}
-for entry in commands:
-    path = os.path.relpath(os.path.realpath(os.path.join(entry["directory"], entry["file"])), source)
+for entry, file in ((entry, file) for entry in commands for file in sources_compiled(entry)):
+    path = os.path.relpath(file, source)
     folder = path.split(os.sep)[0]
     if folder not in COMPILE_RULES or path in EXEMPT:
         continue
