@@ -257,18 +257,24 @@ private:
         std::vector<int32_t> wasBlock(kBlockRows * width), isBlock(kBlockRows * width);
         for (size_t first = 0; first < height; first += kBlockRows) {
             const size_t blockRows = std::min(kBlockRows, height - first);
-            if (std::all_of(rows.begin() + first, rows.begin() + first + blockRows,
-                            [](int32_t flag) { return flag == 0; }))
+            size_t changed[kBlockRows]; // the block's rows with a change, from its start
+            size_t count = 0;
+            for (size_t r = 0; r < blockRows; ++r)
+                if (rows[first + r] != 0)
+                    changed[count++] = r;
+            if (count == 0)
                 continue;
-            for (size_t x = 0; x < width; ++x)
-                for (size_t r = 0; r < blockRows; ++r) {
-                    wasBlock[r * width + x] = old_.cells[x][first + r];
-                    isBlock[r * width + x] = now.cells[x][first + r];
+            for (size_t x = 0; x < width; ++x) {
+                const int32_t* const was = old_.cells[x].data() + first;
+                const int32_t* const is = now.cells[x].data() + first;
+                for (size_t i = 0; i < count; ++i) {
+                    wasBlock[changed[i] * width + x] = was[changed[i]];
+                    isBlock[changed[i] * width + x] = is[changed[i]];
                 }
-            for (size_t r = 0; r < blockRows; ++r) {
+            }
+            for (size_t i = 0; i < count; ++i) {
+                const size_t r = changed[i];
                 const uint16_t y = uint16_t(first + r);
-                if (rows[y] == 0)
-                    continue;
                 RowCursor cursor;
                 if (dataText_ != nullptr && y < rows_.size())
                     cursor = rowCursor(rows_[y]);
