@@ -41,14 +41,12 @@ private:
 };
 
 // The keys of a map's cells, asked for in row order (row by row, left to right), each once at
-// most: a walk through the unknown cells alongside.
+// most, with the values the map holds: a walk through the unknown cells alongside.
 class CellKeys {
 public:
-    CellKeys(const Map& map, const std::vector<UnknownCell>& unknown)
-        : map_(map), next_(unknown.data()), end_(unknown.data() + unknown.size()) {}
+    explicit CellKeys(const std::vector<UnknownCell>& unknown)
+        : next_(unknown.data()), end_(unknown.data() + unknown.size()) {}
 
-    CellKey at(uint16_t column, uint16_t row) { return at(column, row, map_.cells[column][row]); }
-    // The same, for a caller that has read the cell's value from the grid already.
     CellKey at(uint16_t column, uint16_t row, int32_t value) {
         while (next_ != end_ && (next_->row < row || (next_->row == row && next_->column < column)))
             ++next_;
@@ -58,7 +56,6 @@ public:
     }
 
 private:
-    const Map& map_;
     const UnknownCell* next_;
     const UnknownCell* end_;
 };

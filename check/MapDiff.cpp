@@ -1,4 +1,5 @@
 #include "MapDiff.h"
+#include "CellCodes.h"
 #include "CellNames.h"
 #include "FilePlaces.h"
 #include "FindingTexts.h"
@@ -102,14 +103,42 @@ private:
     TextSourceOffsets offsets_;
 };
 
+// Keeps the cells a load tells a byte a cell, row after row, as the map holds them but for the
+// diamonds' colours, which a comparison does not look at: one byte a cell where the grid
+// takes four, and rows in the order the changes go out.
+class CellBytesObserver : public KeptCodesObserver {
+public:
+    CellBytesObserver(UnknownCodes& codes, GridUse use) : KeptCodesObserver(codes), use_(use) {}
+
+    GridUse gridUse() const override { return use_; }
+    void cellsRead(const uint8_t* cells, uint16_t width, uint16_t height) override {
+        cells_.assign(cells, cells + size_t(width) * height);
+        width_ = width;
+    }
+    void mapRead(const Map& map) override {
+        KeptCodesObserver::mapRead(map);
+        // The editor puts the avatar there, whatever the file says.
+        if (map.gatewayX >= 0 && map.gatewayY >= 0 && map.gatewayX < map.width &&
+            map.gatewayY < map.height && !cells_.empty())
+            cells_[size_t(map.gatewayY) * width_ + size_t(map.gatewayX)] = kAvatarCell;
+    }
+
+    const uint8_t* row(size_t y) const { return cells_.data() + y * width_; }
+
+private:
+    GridUse use_;
+    std::vector<uint8_t> cells_;
+    size_t width_ = 0;
+};
+
 // Told by the new file's load: keeps where its parts stand, and compares the map it gives
 // with the old one while the text it was read from still lives.
-class ComparingObserver : public KeptCodesObserver {
+class ComparingObserver : public CellBytesObserver {
 public:
-    ComparingObserver(UnknownCodes& codes, const Map& old, const std::vector<UnknownCell>& oldCodes,
+    ComparingObserver(UnknownCodes& codes, const Map& old, const CellBytesObserver& oldCells,
                       size_t shown, MapChangeSink& sink, MapDiff& diff)
-        : KeptCodesObserver(codes), codes_(codes), old_(old), oldCodes_(oldCodes), shown_(shown),
-          sink_(sink), diff_(diff) {}
+        : CellBytesObserver(codes, GridUse::kCellsAndGrid), codes_(codes), old_(old),
+          oldCells_(oldCells), shown_(shown), sink_(sink), diff_(diff) {}
 
     // It places the changed cells in the file, from its bytes, once the map is read.
     DataTextUse dataTextUse() const override { return DataTextUse::kPlacesInFileToTheEnd; }
@@ -140,7 +169,7 @@ public:
                                   : placeOfNode(*map_);
     }
     void mapRead(const Map& map) override {
-        KeptCodesObserver::mapRead(map);
+        CellBytesObserver::mapRead(map);
         compare(map);
     }
 
@@ -164,7 +193,7 @@ private:
 
     UnknownCodes& codes_;
     const Map& old_;
-    const std::vector<UnknownCell>& oldCodes_;
+    const CellBytesObserver& oldCells_;
     size_t shown_;
     MapChangeSink& sink_;
     MapDiff& diff_;
@@ -248,51 +277,38 @@ private:
     void compareCells(const Map& now) {
         const uint16_t width = std::min(old_.width, now.width);
         const uint16_t height = std::min(old_.height, now.height);
-        const std::vector<int32_t> rows = rowsToCompare(now, width, height);
-        CellKeys was(old_, oldCodes_), is(now, unknownCells);
+        if (width == 0)
+            return;
+        // Rows with an unknown code are walked whatever their bytes, which hold 0 there.
+        std::vector<uint8_t> withCodes(height, 0);
+        const std::vector<UnknownCell>* const lists[] = {&oldCells_.unknownCells, &unknownCells};
+        for (const std::vector<UnknownCell>* codes : lists)
+            for (const UnknownCell& cell : *codes)
+                if (cell.row < height)
+                    withCodes[cell.row] = 1;
+        CellKeys was(oldCells_.unknownCells), is(unknownCells);
         const FilePlace cells = cellsPlace();
-        // The grids hold columns, and changes go out row by row: a block of rows is copied
-        // across first, a cache line of each column at a time.
-        constexpr size_t kBlockRows = 16;
-        std::vector<int32_t> wasBlock(kBlockRows * width), isBlock(kBlockRows * width);
-        for (size_t first = 0; first < height; first += kBlockRows) {
-            const size_t blockRows = std::min(kBlockRows, height - first);
-            size_t changed[kBlockRows]; // the block's rows with a change, from its start
-            size_t count = 0;
-            for (size_t r = 0; r < blockRows; ++r)
-                if (rows[first + r] != 0)
-                    changed[count++] = r;
-            if (count == 0)
+        for (uint16_t y = 0; y < height; ++y) {
+            const uint8_t* const wasRow = oldCells_.row(y);
+            const uint8_t* const isRow = row(y);
+            if (withCodes[y] == 0 && std::memcmp(wasRow, isRow, width) == 0)
                 continue;
-            for (size_t x = 0; x < width; ++x) {
-                const int32_t* const was = old_.cells[x].data() + first;
-                const int32_t* const is = now.cells[x].data() + first;
-                for (size_t i = 0; i < count; ++i) {
-                    wasBlock[changed[i] * width + x] = was[changed[i]];
-                    isBlock[changed[i] * width + x] = is[changed[i]];
-                }
-            }
-            for (size_t i = 0; i < count; ++i) {
-                const size_t r = changed[i];
-                const uint16_t y = uint16_t(first + r);
-                RowCursor cursor;
-                if (dataText_ != nullptr && y < rows_.size())
-                    cursor = rowCursor(rows_[y]);
-                for (uint16_t x = 0; x < width; ++x) {
-                    const CellKey a = was.at(x, y, wasBlock[r * width + x]);
-                    const CellKey b = is.at(x, y, isBlock[r * width + x]);
-                    if (a == b)
-                        continue;
-                    ++diff_.cells;
-                    sink_.cellChanged(x, y);
-                    if (given_ >= shown_)
-                        continue;
-                    ++given_;
-                    give(diffRules::kCellChanged, placeOfCell(cursor, y, x, cells),
-                         cellPrefix(y + 1, x + 1) + cellName(a, codes_) + " → " +
-                             cellName(b, codes_),
-                         y + 1, x + 1);
-                }
+            RowCursor cursor;
+            if (dataText_ != nullptr && y < rows_.size())
+                cursor = rowCursor(rows_[y]);
+            for (uint16_t x = 0; x < width; ++x) {
+                const CellKey a = was.at(x, y, wasRow[x]);
+                const CellKey b = is.at(x, y, isRow[x]);
+                if (a == b)
+                    continue;
+                ++diff_.cells;
+                sink_.cellChanged(x, y);
+                if (given_ >= shown_)
+                    continue;
+                ++given_;
+                give(diffRules::kCellChanged, placeOfCell(cursor, y, x, cells),
+                     cellPrefix(y + 1, x + 1) + cellName(a, codes_) + " → " + cellName(b, codes_),
+                     y + 1, x + 1);
             }
         }
     }
@@ -316,25 +332,6 @@ private:
         if (!valueCells_)
             valueCells_.emplace(source_, sourceLength_, places_.offsetOf(cellsPlace()), *dataText_);
         return places_.placeOf(valueCells_->offsetOf(row, column, rows_[row].start));
-    }
-
-    // The rows where a cell may differ, found column by column, in the grids' own order; the
-    // rows that hold unknown codes are looked at too.
-    std::vector<int32_t> rowsToCompare(const Map& now, uint16_t width, uint16_t height) const {
-        std::vector<int32_t> rows(height, 0);
-        // Flags as wide as the cells, and no aliasing: the compiler compares many at once.
-        int32_t* __restrict const flags = rows.data();
-        for (uint16_t x = 0; x < width; ++x) {
-            const int32_t* __restrict const was = old_.cells[x].data();
-            const int32_t* __restrict const is = now.cells[x].data();
-            for (size_t y = 0; y < height; ++y)
-                flags[y] |= int32_t(keyOfValue(was[y]) != keyOfValue(is[y]));
-        }
-        for (const std::vector<UnknownCell>* codes : {&oldCodes_, &unknownCells})
-            for (const UnknownCell& cell : *codes)
-                if (cell.row < height)
-                    rows[cell.row] = 1;
-        return rows;
     }
 
     // Where the code of cell `column` starts (after its blanks: the file's white space is one
@@ -364,9 +361,10 @@ MapDiff diffMaps(MapSource oldSource, MapSource newSource, size_t shown, MapChan
     MapDiff diff;
     UnknownCodes codes;
     Map old;
-    KeptCodesObserver oldCodes(codes);
+    // The old map is only compared: its cells a byte each, without a grid.
+    CellBytesObserver oldCells(codes, GridUse::kCellsOnly);
     const bool oldAbsent = oldSource.kind == MapSource::kNone;
-    const bool oldLoaded = !oldAbsent && tryLoad(oldSource, old, oldCodes, diff);
+    const bool oldLoaded = !oldAbsent && tryLoad(oldSource, old, oldCells, diff);
     if (newSource.kind == MapSource::kNone) {
         if (oldLoaded) {
             diff.properties = 1;
@@ -387,7 +385,7 @@ MapDiff diffMaps(MapSource oldSource, MapSource newSource, size_t shown, MapChan
         }
         return diff;
     }
-    ComparingObserver comparing(codes, old, oldCodes.unknownCells, shown, sink, diff);
+    ComparingObserver comparing(codes, old, oldCells, shown, sink, diff);
     if (!tryLoad(newSource, diff.newMap, comparing, diff)) {
         diff.cells = diff.properties = 0; // a load that failed late compares nothing
     }

@@ -47,12 +47,12 @@ void writeCells(const Map& map, const std::vector<UnknownCell>& unknown, const U
         << "lecture seule : " << (map.readOnly ? "oui" : "non") << '\n'
         << "passage : (" << map.gatewayX << ", " << map.gatewayY << ")\n"
         << "objectif de diamants : " << map.diamondGoal << '\n';
-    CellKeys keys(map, unknown);
+    CellKeys keys(unknown);
     std::string line;
     for (uint16_t y = 0; y < map.height; ++y)
         for (uint16_t x = 0; x < map.width; ++x) {
             line = cellPrefix(y + 1, x + 1);
-            line += cellName(keys.at(x, y), codes);
+            line += cellName(keys.at(x, y, map.cells[x][y]), codes);
             line += '\n';
             out.write(line.data(), std::streamsize(line.size()));
         }

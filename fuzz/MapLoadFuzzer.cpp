@@ -5,6 +5,7 @@
 // shortcut reads every input exactly as TinyXML's whole parse does: the same map, the same
 // failure, the same observer calls, the same findings of the checker. It stops at the first
 // difference.
+#include "CellCodes.h"
 #include "CheckingObserver.h"
 #include "FilePlaces.h"
 #include "Map.h"
@@ -170,6 +171,21 @@ void checkFirstFindingsKept(const std::string& path, const MapFileReport& all) {
     }
 }
 
+// The cells told a byte a cell are the grid's, diamonds uncoloured, but for the gateway's cell,
+// which the text gives and the grid then holds the avatar on.
+void checkCellsAreTheGrid(const std::vector<uint8_t>& cells, const Map& map) {
+    if (cells.size() != size_t(map.width) * map.height)
+        std::abort();
+    for (int x = 0; x < map.width; ++x)
+        for (int y = 0; y < map.height; ++y) {
+            const int32_t value = map.cells[x][y];
+            const int32_t told = cells[size_t(y) * map.width + x];
+            if (!(x == map.gatewayX && y == map.gatewayY) &&
+                told != (isDiamondCell(value) ? kRandomDiamondBrush : value))
+                std::abort();
+        }
+}
+
 // What one load gave: the map, or the failure, and what the observer was told.
 struct LoadOutcome {
     Map map;
@@ -184,14 +200,19 @@ struct LoadOutcome {
 // A load from a map that holds something, with the random generator in a known state, so
 // that diamonds draw the same colours on both paths.
 // `observed`: 0 without an observer, 1 with one that reads the text, 2 with one that places
-// what it is told in the file.
+// what it is told in the file, 3 the same keeping the text to the end and told the cells as
+// bytes besides the grid, 4 one that places in the file and takes the bytes alone.
 template <typename Load> LoadOutcome outcomeOf(int observed, Load load) {
     LoadOutcome outcome;
     outcome.map.resize(3, 2);
     outcome.map.cells[1][1] = 7;
     outcome.map.name = "avant";
-    ReadingTranscript transcript(observed == 2 ? DataTextUse::kPlacesInFile
-                                               : DataTextUse::kReadsText);
+    ReadingTranscript transcript(observed == 2 || observed == 4 ? DataTextUse::kPlacesInFile
+                                 : observed == 3                ? DataTextUse::kPlacesInFileToTheEnd
+                                                                : DataTextUse::kReadsText,
+                                 observed == 3   ? GridUse::kCellsAndGrid
+                                 : observed == 4 ? GridUse::kCellsOnly
+                                                 : GridUse::kGrid);
     std::srand(26);
     try {
         load(outcome.map, observed != 0 ? &transcript : nullptr, outcome.taken);
@@ -204,6 +225,10 @@ template <typename Load> LoadOutcome outcomeOf(int observed, Load load) {
         outcome.column = error.column;
     }
     outcome.told = std::move(transcript.lines);
+    if (!outcome.failed && observed == 3)
+        checkCellsAreTheGrid(transcript.cells, outcome.map);
+    if (!outcome.failed && observed == 4 && !outcome.map.cells.empty())
+        std::abort(); // the grid was to be left unmade
     return outcome;
 }
 
@@ -244,12 +269,16 @@ void expectSame(const LoadOutcome& whole, const LoadOutcome& other, const char* 
 // Both reading paths, with and without an observer, from the bytes and from the file.
 void checkPathsAgree(const uint8_t* data, size_t size, const std::string& path) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (int observed : {1, 2, 0}) {
+    for (int observed : {1, 2, 3, 4, 0}) {
         const char* const shortcutName = observed == 1   ? "shortcut, observed"
                                          : observed == 2 ? "shortcut, observed without the text"
+                                         : observed == 3 ? "shortcut, told the cells and the grid"
+                                         : observed == 4 ? "shortcut, told the cells alone"
                                                          : "shortcut";
         const char* const loadName = observed == 1   ? "Map::load, observed"
                                      : observed == 2 ? "Map::load, observed without the text"
+                                     : observed == 3 ? "Map::load, told the cells and the grid"
+                                     : observed == 4 ? "Map::load, told the cells alone"
                                                      : "Map::load";
         const LoadOutcome whole =
             outcomeOf(observed, [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {

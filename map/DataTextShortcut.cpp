@@ -83,10 +83,14 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
             readObservedDataTextCells(source_.text, body, end, readable, map.width, map.height,
                                       cells.data(), *observer, gatewayCell, gatewayCode);
     };
+    const GridUse gridUse = observer ? observer->gridUse() : GridUse::kGrid;
     const GridStoring storeCells = [&](Map& map) {
         if (writable != nullptr && use == DataTextUse::kPlacesInFile)
             keepOnly(1);
-        storeDataTextCells(cells.data(), map);
+        if (gridUse != GridUse::kGrid)
+            observer->cellsRead(cells.data(), map.width, map.height);
+        if (gridUse != GridUse::kCellsOnly)
+            storeDataTextCells(cells.data(), map);
     };
     readMapDocument(document_, source_, parsed_, &readCells, loaded, fileName, observer,
                     &storeCells, standIn_.bodyEnd);

@@ -22,6 +22,7 @@
 #include <new>
 #include <optional>
 #include <tinyxml.h>
+#include <vector>
 
 namespace {
 
@@ -281,6 +282,24 @@ GatewayReading readGateway(const TiXmlElement* gateways) {
     return gateway;
 }
 
+// The cells of the grid the cell parse made, told as the one-pass read tells them: a byte a
+// cell, row after row, the diamonds' colours forgotten. The grid is then given back when the
+// observer wants the bytes alone.
+void tellCellsFromGrid(Map& loaded, MapFileObserver& observer) {
+    const size_t width = loaded.width;
+    const size_t height = loaded.height;
+    std::vector<uint8_t> cells(width * height);
+    for (size_t x = 0; x < width; ++x)
+        for (size_t y = 0; y < height; ++y) {
+            const int32_t value = loaded.cells[x][y];
+            cells[y * width + x] =
+                static_cast<uint8_t>(isDiamondCell(value) ? kRandomDiamondBrush : value);
+        }
+    observer.cellsRead(cells.data(), loaded.width, loaded.height);
+    if (observer.gridUse() == GridUse::kCellsOnly)
+        std::vector<Map::Column>().swap(loaded.cells);
+}
+
 } // namespace
 
 void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
@@ -351,6 +370,8 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
     }
     if (storeCells != nullptr)
         (*storeCells)(loaded);
+    else if (observer != nullptr && observer->gridUse() != GridUse::kGrid)
+        tellCellsFromGrid(loaded, *observer);
 
     TiXmlHandle infos = root.FirstChild("Infos");
     TiXmlHandle goals = infos.FirstChild("Goals");
@@ -361,8 +382,9 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
         observer->goalRead(
             {infos.ToElement(), goals.ToElement(), goal, gather, loaded.diamondGoal});
 
-    // A gateway outside the grid is kept as read but marks no cell.
-    if (gatewayInside)
+    // A gateway outside the grid is kept as read but marks no cell; nor does one where the
+    // observer has the grid left unmade.
+    if (gatewayInside && !loaded.cells.empty())
         loaded.cells[loaded.gatewayX][loaded.gatewayY] = kAvatarCell;
     if (observer != nullptr)
         observer->mapRead(loaded);

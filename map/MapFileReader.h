@@ -121,6 +121,17 @@ enum class DataTextUse {
     kPlacesInFileToTheEnd,
 };
 
+// What an observer takes of the cells once they are read.
+enum class GridUse {
+    // The map's grid, as the editor has it. This is the default.
+    kGrid,
+    // The cells one byte a cell as well (cellsRead), then the grid.
+    kCellsAndGrid,
+    // The cells one byte a cell alone: the grid is not made and the map's cells are left empty,
+    // its size as the file gives it. For a tool that only compares cells.
+    kCellsOnly,
+};
+
 // Told by Map::load what it reads, in this order, for tools that check map files. A load that
 // fails stops telling at the failure.
 class MapFileObserver {
@@ -143,6 +154,17 @@ public:
     virtual void gatewayRead(const GatewayReading& gateway) = 0;
     // Only for a gateway inside the map, before its cell gets the avatar.
     virtual void gatewayCellRead(const GatewayCellReading& cell) = 0;
+    virtual GridUse gridUse() const { return GridUse::kGrid; }
+    // Only when gridUse is not kGrid: the cells as the Data text gives them, before the grid is
+    // made from them. `width` bytes a row, row after row: each cell the value it reads as, a
+    // diamond kRandomDiamondBrush (its colour is drawn with the grid), 0 for a cell the text
+    // does not give or whose code is not in the table, the gateway's cell as the text gives it.
+    // The bytes live only during the call.
+    virtual void cellsRead(const uint8_t* cells, uint16_t width, uint16_t height) {
+        (void)cells;
+        (void)width;
+        (void)height;
+    }
     virtual void goalRead(const GoalReading& goal) = 0;
     // The map the file gives, just before it replaces the map being loaded.
     virtual void mapRead(const Map& map) = 0;

@@ -86,6 +86,14 @@ void ReadingTranscript::gatewayCellRead(const GatewayCellReading& cell) {
                     std::to_string(cell.offset));
 }
 
+void ReadingTranscript::cellsRead(const uint8_t* bytes, uint16_t width, uint16_t height) {
+    cells.assign(bytes, bytes + size_t(width) * height);
+    std::string line = "cells " + std::to_string(width) + "x" + std::to_string(height) + " ";
+    for (uint8_t cell : cells)
+        line += std::to_string(cell) + ",";
+    lines.push_back(line);
+}
+
 void ReadingTranscript::goalRead(const GoalReading& goal) {
     lines.push_back("goal " + place(goal.infos) + " " + place(goal.goals) + " " + place(goal.goal) +
                     " " + text(goal.gather) + " " + std::to_string(goal.stored));

@@ -15,8 +15,13 @@ public:
     // One that does not read the Data text writes down neither the parsed text nor the
     // document nor the Data text, which may then be a stand-in: the rest is what a reader is
     // told.
-    explicit ReadingTranscript(DataTextUse use = DataTextUse::kReadsText) : use_(use) {}
+    explicit ReadingTranscript(DataTextUse use = DataTextUse::kReadsText,
+                               GridUse grid = GridUse::kGrid)
+        : use_(use), grid_(grid) {}
     DataTextUse dataTextUse() const override { return use_; }
+    GridUse gridUse() const override { return grid_; }
+    // The bytes cellsRead was given, when it was.
+    std::vector<uint8_t> cells;
 
     void documentRead(const TiXmlDocument& document, const ParsedText& text) override;
     void mapElementRead(const TiXmlElement& map, uint16_t width, uint16_t height) override;
@@ -26,9 +31,11 @@ public:
     void unknownCode(const CellReading& cell) override;
     void gatewayRead(const GatewayReading& gateway) override;
     void gatewayCellRead(const GatewayCellReading& cell) override;
+    void cellsRead(const uint8_t* cells, uint16_t width, uint16_t height) override;
     void goalRead(const GoalReading& goal) override;
     void mapRead(const Map& map) override;
 
 private:
     DataTextUse use_;
+    GridUse grid_;
 };

@@ -38,15 +38,16 @@ struct Outcome {
     Map map;
     std::string failure; // the message, its cause and place; empty when it loaded
     std::vector<std::string> told;
+    std::vector<uint8_t> cells; // the cells told one byte a cell
     MapReadPath taken{};
 };
 
 Outcome load(const std::string& bytes, bool observed, MapReadPath allowed,
-             DataTextUse use = DataTextUse::kReadsText) {
+             DataTextUse use = DataTextUse::kReadsText, GridUse grid = GridUse::kGrid) {
     Outcome outcome;
     outcome.map.resize(2, 2);
     outcome.map.cells[1][1] = 7;
-    ReadingTranscript transcript(use);
+    ReadingTranscript transcript(use, grid);
     std::srand(3);
     try {
         loadMapBytes(outcome.map, bytes, "carte.xml", observed ? &transcript : nullptr, allowed,
@@ -56,6 +57,7 @@ Outcome load(const std::string& bytes, bool observed, MapReadPath allowed,
                           std::to_string(error.line) + ":" + std::to_string(error.column);
     }
     outcome.told = transcript.lines;
+    outcome.cells = transcript.cells;
     return outcome;
 }
 
@@ -149,29 +151,64 @@ std::vector<PathCase> pathCases() {
     };
 }
 
+// The cells told a byte a cell are the grid's, the diamonds uncoloured, except the gateway's,
+// which the text gives and the grid then holds the avatar on.
+void expectCellsAreTheGrid(const std::vector<uint8_t>& cells, const Map& map) {
+    ASSERT_EQ(cells.size(), size_t(map.width) * map.height);
+    for (int x = 0; x < map.width; ++x)
+        for (int y = 0; y < map.height; ++y) {
+            if (x == map.gatewayX && y == map.gatewayY)
+                continue;
+            const int32_t value = map.cells[x][y];
+            EXPECT_EQ(cells[size_t(y) * map.width + x],
+                      isDiamondCell(value) ? kRandomDiamondBrush : value)
+                << "cell " << x << ", " << y;
+        }
+}
+
+struct ObserverMode {
+    const char* what;
+    bool observed;
+    DataTextUse use;
+    GridUse grid;
+};
+
 TEST(ReadingPaths, EachFileTakesItsPathAndReadsAsTheWholeParse) {
+    const ObserverMode modes[] = {
+        {"not observed", false, DataTextUse::kReadsText, GridUse::kGrid},
+        {"observed", true, DataTextUse::kReadsText, GridUse::kGrid},
+        {"placed in the file", true, DataTextUse::kPlacesInFile, GridUse::kGrid},
+        {"placed in the file, the text kept to the end", true, DataTextUse::kPlacesInFileToTheEnd,
+         GridUse::kGrid},
+        {"observed, cells told as bytes", true, DataTextUse::kReadsText, GridUse::kCellsAndGrid},
+        {"placed in the file, cells as bytes and the grid", true,
+         DataTextUse::kPlacesInFileToTheEnd, GridUse::kCellsAndGrid},
+        {"placed in the file, cells as bytes alone", true, DataTextUse::kPlacesInFile,
+         GridUse::kCellsOnly},
+    };
     for (const PathCase& c : pathCases()) {
         SCOPED_TRACE(c.what);
-        // Not observed, observed by a reader of the text, observed by ones that place what
-        // they are told in the file.
-        for (int observer : {0, 1, 2, 3}) {
-            SCOPED_TRACE(observer == 0   ? "not observed"
-                         : observer == 1 ? "observed"
-                         : observer == 2 ? "placed in the file"
-                                         : "placed in the file, the text kept to the end");
-            const bool observed = observer != 0;
-            const DataTextUse use = observer == 2   ? DataTextUse::kPlacesInFile
-                                    : observer == 3 ? DataTextUse::kPlacesInFileToTheEnd
-                                                    : DataTextUse::kReadsText;
-            const Outcome whole = load(c.bytes, observed, kWhole, use);
-            const Outcome shortcut = load(c.bytes, observed, kShortcut, use);
+        for (const ObserverMode& mode : modes) {
+            SCOPED_TRACE(mode.what);
+            const Outcome whole = load(c.bytes, mode.observed, kWhole, mode.use, mode.grid);
+            const Outcome shortcut = load(c.bytes, mode.observed, kShortcut, mode.use, mode.grid);
             EXPECT_EQ(whole.taken, kWhole);
             EXPECT_EQ(shortcut.taken, c.expected);
             EXPECT_EQ(shortcut.failure, whole.failure);
             expectSameMap(shortcut.map, whole.map);
             EXPECT_EQ(shortcut.told, whole.told);
-            if (observed && whole.failure.empty()) {
+            if (mode.observed && whole.failure.empty()) {
                 EXPECT_FALSE(whole.told.empty());
+            }
+            if (!whole.failure.empty() || mode.grid == GridUse::kGrid)
+                continue;
+            if (mode.grid == GridUse::kCellsOnly) {
+                EXPECT_TRUE(whole.map.cells.empty());
+                const Outcome withGrid =
+                    load(c.bytes, true, kWhole, mode.use, GridUse::kCellsAndGrid);
+                EXPECT_EQ(whole.cells, withGrid.cells);
+            } else {
+                expectCellsAreTheGrid(whole.cells, whole.map);
             }
         }
     }
