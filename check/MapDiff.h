@@ -2,7 +2,7 @@
 // over the area both maps have. What the editor does not read (layout, comments, the colour
 // of a diamond) makes no difference. The changes come out as they are found, in the new
 // file's order, each placed where the new file gives it, so that memory holds the two maps
-// and not the changes.
+// (the old one a byte a cell) and not the changes.
 #pragma once
 
 #include "CheckRules.h"
