@@ -4,10 +4,14 @@
 #include "TempFolder.h"
 #include "ToolRun.h"
 
+#include <algorithm>
+#include <cstdint>
 #include <cstdio>
 #include <gtest/gtest.h>
 #include <nlohmann/json.hpp>
+#include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 namespace {
@@ -218,6 +222,200 @@ TEST(Diff, EachChangedSettingIsALine) {
               "nouvelle.xml:1:29: remarque: taille : 3 × 2 → 3 × 5 (largeur × hauteur) "
               "[taille-changee]\n"
               "vortanel-map: 1 changement (0 case, 1 propriété)\n");
+}
+
+namespace {
+
+// One side of a generated pair: what a cell holds depends on its place alone, so that two
+// sides of different sizes agree on the area they share unless told otherwise.
+struct GeneratedMap {
+    GeneratedMap(int width, int height, std::string gateway = "0,0", int changes = 0,
+                 std::string edits = "", bool padded = false, bool references = false,
+                 int rowsGiven = -1, int shortRow = -1)
+        : width(width), height(height), gateway(std::move(gateway)), changes(changes),
+          edits(std::move(edits)), padded(padded), references(references), rowsGiven(rowsGiven),
+          shortRow(shortRow) {}
+
+    int width, height;
+    std::string gateway;
+    int changes;       // seed of the cells changed from the generated ones; 0: none
+    std::string edits; // "x,y=code ..." put over the cells, the gateway's cell too
+    bool padded;       // each code padded to 7 bytes: 2048 cells give 16 KiB of text
+    bool references;   // some codes written with character references
+    int rowsGiven;     // how many rows the text gives: the height unless said
+    int shortRow;      // a row that gives only half its cells
+};
+
+uint32_t mixed(uint32_t x, uint32_t y, uint32_t seed) {
+    uint32_t h = x * 0x9E3779B1u ^ (y + 0x7F4A7C15u) * 0x85EBCA77u ^ seed * 0xC2B2AE3Du;
+    h ^= h >> 15;
+    h *= 0x2C1B3C6Du;
+    return h ^ (h >> 13);
+}
+
+std::string generatedCode(const GeneratedMap& map, int x, int y) {
+    // Known codes, the diamond, codes not in the table ("--" is in it, with no tile).
+    static const char* const kCodes[] = {".",    ".",      "",   "",    "Stone", "Stone",
+                                         "Diam", "Diam",   "M2", "M1",  "S1W1",  "StW3",
+                                         "Exit", "Amoeba", "--", "Foo", "Bar",   "Avatar1"};
+    constexpr uint32_t kCount = sizeof kCodes / sizeof *kCodes;
+    std::string code = kCodes[mixed(x, y, 0) % kCount];
+    if (map.changes != 0 && mixed(x, y, map.changes) % 5 == 0)
+        code = kCodes[mixed(x, y, map.changes + 1) % kCount];
+    std::istringstream edits(map.edits);
+    for (std::string edit; edits >> edit;) {
+        int ex = 0, ey = 0, taken = 0;
+        if (std::sscanf(edit.c_str(), "%d,%d=%n", &ex, &ey, &taken) >= 2 && ex == x && ey == y)
+            code = edit.substr(size_t(taken));
+    }
+    return code;
+}
+
+std::string generatedFile(const GeneratedMap& map) {
+    std::string data;
+    const int rows = map.rowsGiven >= 0 ? map.rowsGiven : map.height;
+    for (int y = 0; y < rows; ++y) {
+        data += '"';
+        const int cells = y == map.shortRow ? map.width / 2 : map.width;
+        for (int x = 0; x < cells; ++x) {
+            std::string code = generatedCode(map, x, y);
+            if (map.references && (x + y) % 3 == 0 && !code.empty()) {
+                char reference[8];
+                std::snprintf(reference, sizeof reference, "&#x%X;", unsigned(code[0]));
+                code = reference + code.substr(1);
+            }
+            if (map.padded)
+                code.insert(0, code.size() < 7 ? 7 - code.size() : 0, ' ');
+            data += (x > 0 ? "," : "") + code;
+        }
+        data += "\"\n";
+    }
+    return "<Map Name=\"n\" Width=\"" + std::to_string(map.width) + "\" Height=\"" +
+           std::to_string(map.height) + "\" ReadOnly=\"0\">\n<Data>\n" + data +
+           "</Data>\n<Gateways Nbr=\"1\">\"" + map.gateway + "\"</Gateways>\n</Map>\n";
+}
+
+// A cells listing: its settings, then the name of each cell, row after row.
+struct CellsListing {
+    std::vector<std::string> settings;
+    int width = 0, height = 0;
+    std::vector<std::string> names;
+};
+
+CellsListing cellsListing(const std::string& out) {
+    CellsListing listing;
+    std::vector<std::string> lines = linesOf(out);
+    if (lines.size() < 5)
+        return listing;
+    listing.settings.assign(lines.begin(), lines.begin() + 5);
+    std::sscanf(lines[1].c_str(), "taille : %d × %d", &listing.width, &listing.height);
+    for (size_t i = 5; i < lines.size(); ++i)
+        listing.names.push_back(lines[i].substr(lines[i].find(" : ") + 3));
+    return listing;
+}
+
+} // namespace
+
+// The cells diff tells changed are exactly those whose names differ in the two maps' cells
+// listings, over the area both maps have, whichever way each file is read (TinyXML's parse of
+// a small or referenced text, the one-pass read of a large one), whatever the sizes, the
+// unknown codes and where the gateway stands.
+TEST(Diff, ChangedCellsAreTheDifferencesOfTheCellsListings) {
+    TempFolder folder;
+    using M = GeneratedMap;
+    struct Case {
+        const char* what;
+        GeneratedMap old, now;
+    } cases[] = {
+        // clang-format off
+        {"small, some cells changed", M{6, 4}, M{6, 4, "0,0", 1}},
+        {"small, other sides", M{7, 3, "1,1"}, M{5, 6, "1,1", 2}},
+        {"large, some cells changed", M{64, 40, "3,3", 0, "", true}, M{64, 40, "3,3", 3, "", true}},
+        {"large, other sides", M{70, 36, "0,0", 0, "", true}, M{60, 44, "0,0", 5, "", true}},
+        {"large against small", M{64, 40, "2,2", 0, "", true}, M{10, 8, "2,2", 7}},
+        {"large with references", M{64, 40, "0,0", 0, "", true, true}, M{64, 40, "0,0", 4, "", true}},
+        {"small with references", M{9, 5, "0,0", 0, "", false, true}, M{9, 5, "0,0", 6}},
+        // Where both give 0 but the codes differ, and the same unknown code on both.
+        {"unknown codes", M{8, 3, "0,0", 0, "1,0=Foo 2,0=Foo 3,1=Bar 4,1=Foo 5,2=Bar"},
+                          M{8, 3, "0,0", 0, "1,0=Foo 2,0=Bar 3,1= 4,1=. 5,2=F&amp;o"}},
+        {"unknown codes, large", M{64, 40, "0,0", 0, "1,0=Foo 2,0=Foo 3,9=Bar 4,39=Foo", true},
+                                 M{64, 40, "0,0", 0, "1,0=Foo 2,0=Bar 3,9= 4,39=Zut", true}},
+        {"unknown code against a known one", M{8, 3, "0,0", 0, "1,1=Foo 2,2=Stone"},
+                                             M{8, 3, "0,0", 0, "1,1=Stone 2,2=Zut"}},
+        // The miner goes on the gateway's cell, whatever the file puts there.
+        {"gateway's cell", M{8, 3, "2,1", 0, "2,1=Foo"}, M{8, 3, "2,1", 0, "2,1=Bar"}},
+        {"gateway's cell, known codes", M{8, 3, "3,2", 0, "3,2=Stone"}, M{8, 3, "3,2", 0, "3,2=Exit"}},
+        {"gateway's cell, large", M{64, 40, "5,30", 0, "5,30=Foo", true, true}, M{64, 40, "5,30", 0, "5,30=Stone", true}},
+        {"gateway moved", M{8, 3, "1,1", 0, "1,1=Foo 4,2=Bar"}, M{8, 3, "4,2", 0, "1,1=Foo 4,2=Bar"}},
+        {"gateway moved, large", M{64, 40, "1,1", 0, "", true}, M{64, 40, "60,39", 2, "", true}},
+        {"gateway outside", M{8, 3, "500,2", 0, "0,0=Foo"}, M{8, 3, "2,4000", 0, "0,0=Bar"}},
+        {"gateway negative", M{8, 3, "-1,0", 0, "0,0=Foo"}, M{8, 3, "0,-3", 1, "0,0=Foo"}},
+        {"gateway outside one side", M{10, 3, "8,1", 0, "8,1=Foo"}, M{6, 5, "8,1", 0, "8,1=Foo"}},
+        {"gateway inside one side", M{8, 3, "2,1"}, M{8, 3, "9,1", 0, "9,1=Foo"}},
+        {"rows short and missing", M{8, 5, "0,0", 0, "", false, false, 3, 1}, M{8, 5, "0,0", 1}},
+        {"rows short and missing, large", M{64, 50, "0,0", 0, "", true, false, 40, 7},
+                                          M{64, 50, "0,0", 2, "", true, false, -1, 12}},
+        {"more rows than the height", M{8, 3, "0,0", 0, "", false, false, 6}, M{8, 3, "0,0", 1}},
+        {"no columns", M{0, 5}, M{6, 4}},
+        {"no rows", M{6, 0}, M{6, 4, "0,0", 1}},
+        {"no cells on either side", M{0, 3}, M{4, 0}},
+        {"one row of 4096", M{4096, 1, "7,0", 0, "", true}, M{4096, 1, "7,0", 3}},
+        {"one column of 4096", M{1, 4096, "0,9"}, M{1, 4096, "0,9", 3, "", true}},
+        {"a row against a column", M{4096, 1, "9,0", 2, "", false, true}, M{1, 4096, "0,9", 3, "0,0=Foo"}},
+        // clang-format on
+    };
+    for (const Case& c : cases) {
+        SCOPED_TRACE(c.what);
+        folder.write("ancienne.xml", generatedFile(c.old));
+        folder.write("nouvelle.xml", generatedFile(c.now));
+        const ToolRun oldCells = runTool("cells ancienne.xml", folder);
+        const ToolRun newCells = runTool("cells nouvelle.xml", folder);
+        ASSERT_EQ(oldCells.status, 0) << oldCells.errors;
+        ASSERT_EQ(newCells.status, 0) << newCells.errors;
+        const CellsListing was = cellsListing(oldCells.out), is = cellsListing(newCells.out);
+        ASSERT_EQ(was.names.size(), size_t(was.width) * size_t(was.height));
+        ASSERT_EQ(is.names.size(), size_t(is.width) * size_t(is.height));
+        // Each way round; the second reads the old map from standard input.
+        for (const bool turned : {false, true}) {
+            SCOPED_TRACE(turned ? "new against old" : "old against new");
+            const CellsListing& from = turned ? is : was;
+            const CellsListing& to = turned ? was : is;
+            std::vector<std::string> expected;
+            for (int y = 0; y < std::min(from.height, to.height); ++y)
+                for (int x = 0; x < std::min(from.width, to.width); ++x) {
+                    const std::string& a = from.names[size_t(y) * from.width + x];
+                    const std::string& b = to.names[size_t(y) * to.width + x];
+                    if (a != b)
+                        expected.push_back("rangée " + std::to_string(y + 1) + ", colonne " +
+                                           std::to_string(x + 1) + " : " + a + " → " + b);
+                }
+            const ToolRun run =
+                runTool(turned ? "diff --max-findings=0 - ancienne.xml <nouvelle.xml"
+                               : "diff --max-findings=0 ancienne.xml nouvelle.xml",
+                        folder);
+            const bool settingsDiffer = from.settings != to.settings;
+            EXPECT_EQ(run.status, expected.empty() && !settingsDiffer ? 0 : 1) << run.errors;
+            std::vector<std::string> found;
+            const std::string said = ": remarque: ", rule = " [case-changee]";
+            for (const std::string& line : linesOf(run.out))
+                if (line.size() > rule.size() &&
+                    line.compare(line.size() - rule.size(), rule.size(), rule) == 0)
+                    found.push_back(
+                        line.substr(line.find(said) + said.size(),
+                                    line.size() - rule.size() - line.find(said) - said.size()));
+            EXPECT_EQ(found.size(), expected.size());
+            const auto [f, e] =
+                std::mismatch(found.begin(), found.end(), expected.begin(), expected.end());
+            if (f != found.end() || e != expected.end())
+                ADD_FAILURE() << "first difference, change " << (f - found.begin()) + 1
+                              << ":\n  told:     " << (f != found.end() ? *f : "(none)")
+                              << "\n  expected: " << (e != expected.end() ? *e : "(none)");
+            const std::string counted = "(" + std::to_string(expected.size()) + " case";
+            if (!expected.empty() || settingsDiffer) {
+                EXPECT_NE(run.out.find(counted), std::string::npos) << run.out.substr(0, 2000);
+            }
+        }
+    }
 }
 
 // Statuses as diff(1) gives them, standard input on either side, --max-findings, the gcc
