@@ -180,8 +180,7 @@ void CheckingObserver::goalRead(const GoalReading& goal) {
 void CheckingObserver::mapRead(const Map& map) {
     if (data_.element != nullptr)
         judgeRowCount();
-    if (gatewayGiven_ && (map.gatewayX < 0 || map.gatewayY < 0 || map.gatewayX >= map.width ||
-                          map.gatewayY >= map.height))
+    if (gatewayGiven_ && !map.gatewayInside())
         addInText(gateway_, gatewayQuote_, rules::kGatewayOutside,
                   "passage (" + std::to_string(map.gatewayX) + ", " + std::to_string(map.gatewayY) +
                       ") hors de la carte : aucune case ne reçoit l'avatar");

@@ -8,8 +8,7 @@ void KeptCodesObserver::unknownCode(const CellReading& cell) {
 }
 
 void KeptCodesObserver::mapRead(const Map& map) {
-    if (map.gatewayX < 0 || map.gatewayY < 0 || map.gatewayX >= map.width ||
-        map.gatewayY >= map.height)
+    if (!map.gatewayInside())
         return;
     const auto gateway =
         std::find_if(unknownCells.begin(), unknownCells.end(), [&](const UnknownCell& cell) {

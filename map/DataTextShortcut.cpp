@@ -55,8 +55,8 @@ bool DataTextShortcut::prepare(MapText source, size_t minimumBody) {
     return dataText_->ValueStr() == standInValue;
 }
 
-void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& keepOnly,
-                            Map& loaded, const std::string& fileName, MapFileObserver* observer) {
+void DataTextShortcut::read(const std::function<void()>& giveBack, Map& loaded,
+                            const std::string& fileName, MapFileObserver* observer) {
     const char* body = source_.text + standIn_.bodyStart;
     const char* end = source_.text + standIn_.bodyEnd;
     const char* readable = source_.text + source_.length + 1;
@@ -85,8 +85,8 @@ void DataTextShortcut::read(char* writable, const std::function<char*(size_t)>& 
     };
     const GridUse gridUse = observer ? observer->gridUse() : GridUse::kGrid;
     const GridStoring storeCells = [&](Map& map) {
-        if (writable != nullptr && use == DataTextUse::kPlacesInFile)
-            keepOnly(1);
+        if (use == DataTextUse::kPlacesInFile)
+            giveBack();
         if (gridUse != GridUse::kGrid)
             observer->cellsRead(cells.data(), map.width, map.height);
         if (gridUse != GridUse::kCellsOnly)

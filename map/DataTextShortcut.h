@@ -21,14 +21,14 @@ public:
     bool prepare(MapText source, size_t minimumBody = 0);
 
     // Once prepared: builds the map into `loaded`, telling `observer`, or throws the
-    // MapLoadError that the whole parse throws. `writable`, when given, is the source text's
-    // own buffer, which the read may spend. Without an observer, or with one that does not read
-    // the Data text (MapFileObserver::dataTextUse), the cells are read from the source's bytes,
-    // and `keepOnly(1)` gives the buffer back before the grid is made, once the observer needs
-    // it no more. With an observer that reads it, the source stays whole and the text node gets
-    // the condensed text, so that the observer sees the document the whole parse gives.
-    void read(char* writable, const std::function<char*(size_t)>& keepOnly, Map& loaded,
-              const std::string& fileName, MapFileObserver* observer);
+    // MapLoadError that the whole parse throws. Without an observer, or with one that does not
+    // read the Data text (MapFileObserver::dataTextUse), the cells are read from the source's
+    // bytes, and `giveBack` gives the source's buffer back before the grid is made, once the
+    // observer needs it no more. With an observer that reads it, the source stays whole and the
+    // text node gets the condensed text, so that the observer sees the document the whole parse
+    // gives.
+    void read(const std::function<void()>& giveBack, Map& loaded, const std::string& fileName,
+              MapFileObserver* observer);
 
 private:
     MapText source_{"", 0, false};

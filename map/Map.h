@@ -32,6 +32,12 @@ public:
     Map& operator=(const Map& other);
     Map& operator=(Map&& other) noexcept = default;
 
+    // Whether the gateway stands on a cell of the grid, which the editor puts the avatar on;
+    // one outside is kept as read but marks no cell.
+    bool gatewayInside() const {
+        return gatewayX >= 0 && gatewayX < width && gatewayY >= 0 && gatewayY < height;
+    }
+
     // New size, keeping the cells inside both sizes (anchored at the top-left) and
     // setting the others to 0. The map is unchanged if the new grid cannot be allocated.
     void resize(uint16_t newWidth, uint16_t newHeight);

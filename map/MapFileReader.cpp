@@ -105,11 +105,10 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
                    const DataTextSource* inFile = nullptr) {
     if (text == nullptr)
         return;
-    if (gatewayCell != nullptr) {
-        // Until its row is found: the end of the text, where the missing rows would be.
+    if (gatewayCell != nullptr)
         gatewayCell->inText = true;
-        gatewayCell->offset = std::strlen(text);
-    }
+    bool gatewayRowRead = false;
+    // Offsets are placed in the file in the text's order, which reads it once.
     std::optional<OffsetsInFile> offsets;
     if (inFile != nullptr)
         offsets.emplace(inFile->source, inFile->node);
@@ -125,8 +124,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
             rowEnd = rowStart + std::strlen(rowStart);
         const size_t rowStartPlaced = placed(size_t(rowStart - text));
         const bool gatewayRow = gatewayCell != nullptr && gatewayCell->row == y;
-        if (gatewayRow)
-            gatewayCell->offset = size_t(rowEnd - text); // unless the row reaches the cell
+        gatewayRowRead = gatewayRowRead || gatewayRow;
         // Where the parse of the row stopped: after `x` cells, at `cell`.
         const char* cell = rowStart;
         size_t x = 0;
@@ -156,7 +154,7 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
                     gatewayCell->code = first;
                     gatewayCell->length = size_t(last - first);
                     gatewayCell->value = value;
-                    gatewayCell->offset = size_t(first - text);
+                    gatewayCell->offset = placed(size_t(first - text));
                 }
                 if (comma == nullptr)
                     break;
@@ -170,14 +168,16 @@ void parseDataText(Map& map, const char* text, MapFileObserver* observer,
             row.start = rowStartPlaced;
             row.firstExtraCell = placed(row.firstExtraCell);
             row.end = placed(row.end);
+            if (gatewayRow && !gatewayCell->given)
+                gatewayCell->offset = row.end; // a row too short to reach the cell: its end
             observer->rowRead(row);
         }
         p = *rowEnd ? std::strchr(rowEnd + 1, '"') : nullptr;
     }
     cells.store();
-    // Its offset may lie before the last one asked: it is read from the start again.
-    if (gatewayCell != nullptr && inFile != nullptr)
-        gatewayCell->offset = OffsetsInFile(inFile->source, inFile->node).of(gatewayCell->offset);
+    // No row for it: the end of the text, where the missing rows would be.
+    if (gatewayCell != nullptr && !gatewayRowRead)
+        gatewayCell->offset = placed(std::strlen(text));
 }
 
 // Why TinyXML refused the text, with the place it gives. Where it gives none, or gives the
@@ -343,8 +343,7 @@ void readMapDocument(TiXmlDocument& document, MapText source, size_t parsed,
     const GatewayReading gateway = readGateway(root.FirstChild("Gateways").ToElement());
     loaded.gatewayX = gateway.storedX;
     loaded.gatewayY = gateway.storedY;
-    const bool gatewayInside = loaded.gatewayX >= 0 && loaded.gatewayX < loaded.width &&
-                               loaded.gatewayY >= 0 && loaded.gatewayY < loaded.height;
+    const bool gatewayInside = loaded.gatewayInside();
     GatewayCellReading gatewayCell{
         size_t(loaded.gatewayY), size_t(loaded.gatewayX), false, nullptr, 0, -1, false, 0};
 
@@ -421,10 +420,10 @@ namespace {
 constexpr size_t kShortcutFrom = 16 * 1024;
 
 // The load from `size` bytes at `bytes` (one more is writable, for a NUL), by the paths
-// `allowed` lets it take. `keepOnly` may cut the bytes down once the shortcut has spent them.
+// `allowed` lets it take. `giveBack` gives the bytes back once the shortcut has spent them.
 void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
               MapFileObserver* observer, MapReadPath allowed, size_t minimumData,
-              MapReadPath* taken, const std::function<char*(size_t)>& keepOnly) {
+              MapReadPath* taken, const std::function<void()>& giveBack) {
     if (taken != nullptr)
         *taken = MapReadPath::kWholeParse;
     try {
@@ -454,7 +453,7 @@ void loadText(Map& map, char* bytes, size_t size, const std::string& fileName,
         if (allowed == MapReadPath::kShortcut && shortcut.prepare(source, minimumData)) {
             if (taken != nullptr)
                 *taken = MapReadPath::kShortcut;
-            shortcut.read(bytes, keepOnly, loaded, fileName, observer);
+            shortcut.read(giveBack, loaded, fileName, observer);
         } else {
             TiXmlDocument document;
             const size_t parsed = parseMapText(source, document, fileName);
@@ -493,7 +492,7 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
         const size_t size = bytes.size();
         bytes.resize(size + 1);
         loadText(*this, bytes.data(), size, fileName, observer, MapReadPath::kShortcut,
-                 kShortcutFrom, nullptr, [&](size_t keep) { return bytes.shrink(keep); });
+                 kShortcutFrom, nullptr, [&] { bytes.shrink(1); });
     } catch (const std::bad_alloc&) {
         throw outOfMemory(fileName);
     }
@@ -501,11 +500,9 @@ void Map::load(const std::string& fileName, MapFileObserver* observer) {
 
 namespace {
 
-// Gives back all but the first `keep` bytes of `bytes`, as ByteBuffer::shrink does.
-char* keepOnly(std::string& bytes, size_t keep) {
-    bytes.resize(keep);
-    bytes.shrink_to_fit();
-    return &bytes[0];
+// Gives the string's memory back, as ByteBuffer::shrink does.
+void giveBack(std::string& bytes) {
+    std::string().swap(bytes);
 }
 
 } // namespace
@@ -514,12 +511,12 @@ void Map::loadBytes(std::string bytes, const std::string& fileName, MapFileObser
     // The string's own terminator is the one more writable byte, which only a NUL is put in.
     const size_t size = bytes.size();
     loadText(*this, &bytes[0], size, fileName, observer, MapReadPath::kShortcut, kShortcutFrom,
-             nullptr, [&bytes](size_t keep) { return keepOnly(bytes, keep); });
+             nullptr, [&bytes] { giveBack(bytes); });
 }
 
 void loadMapBytes(Map& map, std::string bytes, const std::string& fileName,
                   MapFileObserver* observer, MapReadPath allowed, MapReadPath* taken) {
     const size_t size = bytes.size();
     loadText(map, &bytes[0], size, fileName, observer, allowed, 0, taken,
-             [&bytes](size_t keep) { return keepOnly(bytes, keep); });
+             [&bytes] { giveBack(bytes); });
 }

@@ -140,6 +140,7 @@ public:
     // One that does not read the Data text lets the reader take the cells straight from the
     // file's bytes, as a load without observer does.
     virtual DataTextUse dataTextUse() const { return DataTextUse::kReadsText; }
+    virtual GridUse gridUse() const { return GridUse::kGrid; }
     // The document once parsed, and the text TinyXML parsed. Places in the file count in that
     // text, which lives as dataTextUse says.
     virtual void documentRead(const TiXmlDocument& document, const ParsedText& text) = 0;
@@ -154,17 +155,12 @@ public:
     virtual void gatewayRead(const GatewayReading& gateway) = 0;
     // Only for a gateway inside the map, before its cell gets the avatar.
     virtual void gatewayCellRead(const GatewayCellReading& cell) = 0;
-    virtual GridUse gridUse() const { return GridUse::kGrid; }
     // Only when gridUse is not kGrid: the cells as the Data text gives them, before the grid is
     // made from them. `width` bytes a row, row after row: each cell the value it reads as, a
     // diamond kRandomDiamondBrush (its colour is drawn with the grid), 0 for a cell the text
     // does not give or whose code is not in the table, the gateway's cell as the text gives it.
     // The bytes live only during the call.
-    virtual void cellsRead(const uint8_t* cells, uint16_t width, uint16_t height) {
-        (void)cells;
-        (void)width;
-        (void)height;
-    }
+    virtual void cellsRead(const uint8_t* /*cells*/, uint16_t /*width*/, uint16_t /*height*/) {}
     virtual void goalRead(const GoalReading& goal) = 0;
     // The map the file gives, just before it replaces the map being loaded.
     virtual void mapRead(const Map& map) = 0;
