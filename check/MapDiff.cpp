@@ -66,41 +66,53 @@ bool tryLoad(MapSource& source, Map& map, MapFileObserver& observer, MapDiff& di
 
 // The cells of a Data text whose bytes hold references (or a CDATA section), found in its
 // value as the cell parse finds them, then in the file by reading the text again as TinyXML
-// read it. Rows and cells are asked in the text's order.
+// read it. Rows and cells are asked in the text's order: one cursor walks the value.
 class ValueCells {
 public:
     ValueCells(const char* source, size_t length, size_t start, const TiXmlText& text)
         : value_(text.Value()), row_(std::strchr(value_, '"')),
-          offsets_(source, length, start, text) {}
+          offsets_(source, length, start, text) {
+        startRow();
+    }
 
     // The offset in the file of the code of cell `column` of row `row` (after its blanks),
     // or of the row's end when it is too short; `fallback` when that cannot be found.
     size_t offsetOf(size_t row, size_t column, size_t fallback) {
         while (row_ != nullptr && rowIndex_ < row) {
-            const char* end = std::strchr(row_ + 1, '"');
-            row_ = end != nullptr ? std::strchr(end + 1, '"') : nullptr;
+            row_ = *rowEnd_ != '\0' ? std::strchr(rowEnd_ + 1, '"') : nullptr;
             ++rowIndex_;
+            startRow();
         }
         if (row_ == nullptr)
             return fallback;
-        const char* rowEnd = std::strchr(row_ + 1, '"');
-        const char* cell = row_ + 1;
-        const char* end = rowEnd ? rowEnd : cell + std::strlen(cell);
-        for (size_t x = 0; x < column && cell != end; ++x) {
-            const void* comma = std::memchr(cell, ',', size_t(end - cell));
-            cell = comma ? static_cast<const char*>(comma) + 1 : end;
+        for (; column_ < column && cell_ != rowEnd_; ++column_) {
+            const void* comma = std::memchr(cell_, ',', size_t(rowEnd_ - cell_));
+            cell_ = comma ? static_cast<const char*>(comma) + 1 : rowEnd_;
         }
-        while (cell < end && *cell != ',' && isCellBlank(*cell))
-            ++cell;
+        const char* code = cell_;
+        while (code < rowEnd_ && *code != ',' && isCellBlank(*code))
+            ++code;
         size_t offset = fallback;
-        return offsets_.offsetOf(size_t(cell - value_), offset) ? offset : fallback;
+        return offsets_.offsetOf(size_t(code - value_), offset) ? offset : fallback;
     }
 
 private:
     const char* value_;
-    const char* row_; // the opening quote of row `rowIndex_`
+    const char* row_; // the opening quote of row `rowIndex_`, null past the last row
     size_t rowIndex_ = 0;
+    const char* rowEnd_ = nullptr; // its closing quote, or the value's end
+    const char* cell_ = nullptr;   // the start of its cell `column_`
+    size_t column_ = 0;
     TextSourceOffsets offsets_;
+
+    void startRow() {
+        if (row_ == nullptr)
+            return;
+        cell_ = row_ + 1;
+        const char* end = std::strchr(cell_, '"');
+        rowEnd_ = end ? end : cell_ + std::strlen(cell_);
+        column_ = 0;
+    }
 };
 
 // Keeps the cells a load tells a byte a cell, row after row, as the map holds them but for the
@@ -118,8 +130,7 @@ public:
     void mapRead(const Map& map) override {
         KeptCodesObserver::mapRead(map);
         // The editor puts the avatar there, whatever the file says.
-        if (map.gatewayX >= 0 && map.gatewayY >= 0 && map.gatewayX < map.width &&
-            map.gatewayY < map.height && !cells_.empty())
+        if (map.gatewayInside())
             cells_[size_t(map.gatewayY) * width_ + size_t(map.gatewayX)] = kAvatarCell;
     }
 
