@@ -197,25 +197,35 @@ struct LoadOutcome {
     MapReadPath taken{};
 };
 
+// How a load is observed: not at all, or by a transcript that uses the Data text and the
+// cells so.
+struct ObserverMode {
+    const char* what;
+    bool observed;
+    DataTextUse use;
+    GridUse grid;
+};
+
+const ObserverMode kObserverModes[] = {
+    {"observed", true, DataTextUse::kReadsText, GridUse::kGrid},
+    {"observed without the text", true, DataTextUse::kPlacesInFile, GridUse::kGrid},
+    {"told the cells and the grid", true, DataTextUse::kPlacesInFileToTheEnd,
+     GridUse::kCellsAndGrid},
+    {"told the cells alone", true, DataTextUse::kPlacesInFile, GridUse::kCellsOnly},
+    {"not observed", false, DataTextUse::kReadsText, GridUse::kGrid},
+};
+
 // A load from a map that holds something, with the random generator in a known state, so
 // that diamonds draw the same colours on both paths.
-// `observed`: 0 without an observer, 1 with one that reads the text, 2 with one that places
-// what it is told in the file, 3 the same keeping the text to the end and told the cells as
-// bytes besides the grid, 4 one that places in the file and takes the bytes alone.
-template <typename Load> LoadOutcome outcomeOf(int observed, Load load) {
+template <typename Load> LoadOutcome outcomeOf(const ObserverMode& mode, Load load) {
     LoadOutcome outcome;
     outcome.map.resize(3, 2);
     outcome.map.cells[1][1] = 7;
     outcome.map.name = "avant";
-    ReadingTranscript transcript(observed == 2 || observed == 4 ? DataTextUse::kPlacesInFile
-                                 : observed == 3                ? DataTextUse::kPlacesInFileToTheEnd
-                                                                : DataTextUse::kReadsText,
-                                 observed == 3   ? GridUse::kCellsAndGrid
-                                 : observed == 4 ? GridUse::kCellsOnly
-                                                 : GridUse::kGrid);
+    ReadingTranscript transcript(mode.use, mode.grid);
     std::srand(26);
     try {
-        load(outcome.map, observed != 0 ? &transcript : nullptr, outcome.taken);
+        load(outcome.map, mode.observed ? &transcript : nullptr, outcome.taken);
     } catch (const MapLoadError& error) {
         outcome.failed = true;
         outcome.failure = error.failure;
@@ -225,9 +235,9 @@ template <typename Load> LoadOutcome outcomeOf(int observed, Load load) {
         outcome.column = error.column;
     }
     outcome.told = std::move(transcript.lines);
-    if (!outcome.failed && observed == 3)
+    if (!outcome.failed && mode.grid == GridUse::kCellsAndGrid)
         checkCellsAreTheGrid(transcript.cells, outcome.map);
-    if (!outcome.failed && observed == 4 && !outcome.map.cells.empty())
+    if (!outcome.failed && mode.grid == GridUse::kCellsOnly && !outcome.map.cells.empty())
         std::abort(); // the grid was to be left unmade
     return outcome;
 }
@@ -269,35 +279,27 @@ void expectSame(const LoadOutcome& whole, const LoadOutcome& other, const char* 
 // Both reading paths, with and without an observer, from the bytes and from the file.
 void checkPathsAgree(const uint8_t* data, size_t size, const std::string& path) {
     const std::string bytes(reinterpret_cast<const char*>(data), size);
-    for (int observed : {1, 2, 3, 4, 0}) {
-        const char* const shortcutName = observed == 1   ? "shortcut, observed"
-                                         : observed == 2 ? "shortcut, observed without the text"
-                                         : observed == 3 ? "shortcut, told the cells and the grid"
-                                         : observed == 4 ? "shortcut, told the cells alone"
-                                                         : "shortcut";
-        const char* const loadName = observed == 1   ? "Map::load, observed"
-                                     : observed == 2 ? "Map::load, observed without the text"
-                                     : observed == 3 ? "Map::load, told the cells and the grid"
-                                     : observed == 4 ? "Map::load, told the cells alone"
-                                                     : "Map::load";
+    for (const ObserverMode& mode : kObserverModes) {
+        const std::string shortcutName = std::string("shortcut, ") + mode.what;
+        const std::string loadName = std::string("Map::load, ") + mode.what;
         const LoadOutcome whole =
-            outcomeOf(observed, [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
+            outcomeOf(mode, [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
                 loadMapBytes(map, bytes, path, observer, MapReadPath::kWholeParse, &taken);
             });
         expectSame(whole,
-                   outcomeOf(observed,
+                   outcomeOf(mode,
                              [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
                                  loadMapBytes(map, bytes, path, observer, MapReadPath::kShortcut,
                                               &taken);
                              }),
-                   shortcutName);
+                   shortcutName.c_str());
         expectSame(whole,
-                   outcomeOf(observed,
+                   outcomeOf(mode,
                              [&](Map& map, MapFileObserver* observer, MapReadPath& taken) {
                                  taken = MapReadPath::kShortcut;
                                  map.load(path, observer);
                              }),
-                   loadName);
+                   loadName.c_str());
     }
 }
 
