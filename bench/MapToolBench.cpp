@@ -1,7 +1,8 @@
 // vortanel-map's speed: check against the editor's load of the same 1000 x 1000 file, render
 // of a 300 x 300 map at 8 pixels a cell against libpng encoding a picture that size, the
 // JSON report against the default lines for a 1000 x 1000 map whose every cell is a finding,
-// and diff of two 1000 x 1000 maps against the editor's load of one. For the largest map,
+// diff of two 1000 x 1000 maps against the editor's load of one, diff of wide rows written
+// with references against the same rows written plainly. For the largest map,
 // 4096 x 4096: check and render against the open, and the peak memory of a check that prints
 // every one of its 16.8 million findings, measured in a child process.
 #include "CaptureStdout.h"
@@ -68,6 +69,51 @@ double diffSeconds() {
     const int status = diffMapFiles(options, out, errors);
     const double seconds = processSeconds() - start;
     return status == 1 ? seconds : -1;
+}
+
+// The whole diff command with every change written, of `oldPath` against `newPath`.
+double diffAllSeconds(const std::string& oldPath, const std::string& newPath) {
+    DiffOptions options;
+    options.oldFile = oldPath;
+    options.newFile = newPath;
+    options.maxFindings = 0;
+    std::ostringstream out, errors;
+    const double start = processSeconds();
+    const int status = diffMapFiles(options, out, errors);
+    const double seconds = processSeconds() - start;
+    return status == 1 ? seconds : -1;
+}
+
+// A 4000 x 50 map, every cell `code`: rows of 4000 cells, all changed against dirt.
+std::string wideRowsFile(const std::string& code) {
+    std::string rows;
+    for (int y = 0; y < 50; ++y) {
+        rows += '"';
+        for (int x = 0; x < 4000; ++x)
+            rows += (x > 0 ? "," : "") + code;
+        rows += "\"\n";
+    }
+    return "<Map Name=\"r\" Width=\"4000\" Height=\"50\" ReadOnly=\"0\">\n<Data>\n" + rows +
+           "</Data>\n<Gateways>\"0,0\"</Gateways>\n</Map>\n";
+}
+
+std::string dirtRowsFile, plainRowsFile, referencedRowsFile;
+
+// The same changes, the new rows written plainly or with a reference in every cell, which
+// places each change by reading the Data text again as TinyXML read it.
+struct ReferencedRowsTimes {
+    double plain = 1e9, referenced = 1e9;
+    ReferencedRowsTimes() {
+        for (int turn = 0; turn < 5; ++turn) {
+            plain = std::min(plain, diffAllSeconds(dirtRowsFile, plainRowsFile));
+            referenced = std::min(referenced, diffAllSeconds(dirtRowsFile, referencedRowsFile));
+        }
+    }
+};
+
+const ReferencedRowsTimes& referencedRowsTimes() {
+    static const ReferencedRowsTimes times;
+    return times;
 }
 
 double loadSeconds() {
@@ -229,6 +275,14 @@ void DiffTwo(benchmark::State& state) {
     reportTime(state, diffTimes().diff);
 }
 
+void DiffPlainRows(benchmark::State& state) {
+    reportTime(state, referencedRowsTimes().plain);
+}
+
+void DiffReferencedRows(benchmark::State& state) {
+    reportTime(state, referencedRowsTimes().referenced);
+}
+
 // 1000 x 1000 cells, each an unknown code: a million findings.
 bool writeFindingsFile(const std::string& path) {
     std::ofstream out(path, std::ios::binary);
@@ -329,6 +383,8 @@ BENCHMARK(CheckReportText)->Unit(benchmark::kMillisecond)->UseManualTime()->Iter
 BENCHMARK(CheckReportJson)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(LoadOnce)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 BENCHMARK(DiffTwo)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(DiffPlainRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
+BENCHMARK(DiffReferencedRows)->Unit(benchmark::kMillisecond)->UseManualTime()->Iterations(1);
 
 } // namespace
 
@@ -341,6 +397,9 @@ int main(int argc, char** argv) {
     renderFile = files.file("render.xml");
     pictureFile = files.file("render.png");
     findingsFile = files.file("findings.xml");
+    dirtRowsFile = files.write("dirt-rows.xml", wideRowsFile("."));
+    plainRowsFile = files.write("plain-rows.xml", wideRowsFile("Stone"));
+    referencedRowsFile = files.write("referenced-rows.xml", wideRowsFile("&#x53;tone"));
     Map forPicture = mixedMap(300, 300);
     Map changed = mixedMap(1000, 1000);
     for (int x = 0; x < 1000; ++x)
@@ -378,6 +437,8 @@ int main(int argc, char** argv) {
         {"CheckBig", "LoadBig", "check 1000 x 1000 / the editor's load of it", 1.3},
         {"DiffTwo/iterations:1/manual_time", "LoadOnce/iterations:1/manual_time",
          "diff of two 1000 x 1000 / the editor's load of one", 2.2},
+        {"DiffReferencedRows/iterations:1/manual_time", "DiffPlainRows/iterations:1/manual_time",
+         "diff, 4000 x 50 all changed: rows with references / plain", 3.0},
         {"RenderCommand", "EncodePng", "render 300 x 300 at 8 / libpng encoding 2416 x 2416", 1.5},
         {"CheckReportJson/iterations:1/manual_time", "CheckReportText/iterations:1/manual_time",
          "check --format=json / default, 1e6 findings", 1.2},
